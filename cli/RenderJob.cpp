@@ -11,7 +11,7 @@
 #include "cli/RenderSummary.h"
 #include "cli/Renderer.h"
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <functional>
 
@@ -51,7 +51,7 @@ void noteSnappedSettings (const RenderRequest& request, const ParameterSettings:
     }
 }
 
-juce::Result configure (TemplateEffectAudioProcessor& processor, const RenderRequest& request)
+juce::Result configure (DravlenProcessor& processor, const RenderRequest& request)
 {
     if (request.presetPath.isNotEmpty())
         if (const auto loaded =
@@ -63,7 +63,7 @@ juce::Result configure (TemplateEffectAudioProcessor& processor, const RenderReq
     return juce::Result::ok();
 }
 
-Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, TemplateEffectAudioProcessor& processor,
+Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, DravlenProcessor& processor,
                              const RenderRequest& request, Measurements& measured, std::ostream& errors)
 {
     ProgressBar progress (errors, ProgressBar::shouldShow (request.quiet, input.seconds()),
@@ -172,7 +172,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     if (! plan.succeeded())
         return fail (plan.getError());
 
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     if (const auto configured = configure (processor, request); configured.failed())
         return fail (configured.getErrorMessage());
 

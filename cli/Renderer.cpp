@@ -8,7 +8,7 @@ void applySettings (ParameterManager& parameters, const std::vector<ParameterSet
         parameters.setRawValue (setting.id, setting.value);
 }
 
-Result render (juce::AudioFormatReader& input, TemplateEffectAudioProcessor& processor, int blockSize,
+Result render (juce::AudioFormatReader& input, DravlenProcessor& processor, int blockSize,
                const BlockListener& listener)
 {
     const auto numChannels = static_cast<int> (input.numChannels);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/ParameterSettings.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -24,6 +24,6 @@ struct Result
 // Sets each parameter through the parameter tree, as the editor or a host would; later ones win.
 void applySettings (ParameterManager& parameters, const std::vector<ParameterSettings::Setting>& settings);
 
-Result render (juce::AudioFormatReader& input, TemplateEffectAudioProcessor& processor, int blockSize,
+Result render (juce::AudioFormatReader& input, DravlenProcessor& processor, int blockSize,
                const BlockListener& listener);
 } // namespace Renderer

@@ -3,9 +3,9 @@
 #include "core/ParameterTable.h"
 #include "engine/ParameterMapping.h"
 
-void applyParameterToEngine (TarvikEffect& engine, const juce::String& parameterID, double value) noexcept
+void applyParameterToEngine (dsp::Engine& engine, const juce::String& parameterID, double value) noexcept
 {
-    using namespace Tarvik::ParameterMapping;
+    using namespace dsp::mapping;
 
     if (parameterID == ParameterIds::power)
         engine.setPower (switchOn (value));

@@ -34,6 +34,6 @@ std::vector<ParameterManager::ParamData> createParameterTable()
         powerSwitch (ParameterIds::multibandPower, "Multiband Comp Power"),
         amount (ParameterIds::parallel, "Parallel Comp"),
         powerSwitch (ParameterIds::parallelPower, "Parallel Comp Power"),
-        { ParameterIds::gain, "Gain", "db", { -48.0f, 48.0f, 0.1f }, 0.0f, {}, {} },
+        { ParameterIds::gain, "Gain", "dB", { -48.0f, 48.0f, 0.1f }, 0.0f, {}, {} },
     };
 }

@@ -1,6 +1,6 @@
 #include "editor/PresetActions.h"
 
-PresetActions::PresetActions (PresetManager& presetManager, ZLMPresetLabel& presetLabel)
+PresetActions::PresetActions (PresetManager& presetManager, PresetLabel& presetLabel)
     : launchFileDialog ([this] (const FileDialogRequest& request, FileDialogResult onResult)
                         { juceFileDialog.launch (request, std::move (onResult)); })
     , presets (presetManager)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/FileDialogs.h"
-#include "editor/ZLMPresetLabel.h"
+#include "editor/PresetLabel.h"
 #include "presets/PresetManager.h"
 
 // The four actions of the preset selector: step back, step forward, load any preset file and save
@@ -10,7 +10,7 @@
 class PresetActions
 {
 public:
-    PresetActions (PresetManager& presetManager, ZLMPresetLabel& presetLabel);
+    PresetActions (PresetManager& presetManager, PresetLabel& presetLabel);
     ~PresetActions();
 
     void previousPreset();
@@ -31,7 +31,7 @@ private:
     void showCurrentName();
 
     PresetManager& presets;
-    ZLMPresetLabel& label;
+    PresetLabel& label;
     JuceFileDialog juceFileDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetActions)

@@ -1,5 +1,7 @@
 #include "BandSplit.h"
 
+namespace dsp
+{
 BandSplit::BandSplit (double lowHz, double midHz, double highHz) noexcept
     : crossoverLow (lowHz)
     , crossoverMid (midHz)
@@ -13,3 +15,4 @@ void BandSplit::setSampleRate (double newSampleRate) noexcept
     crossoverMid.setSampleRate (newSampleRate);
     crossoverHigh.setSampleRate (newSampleRate);
 }
+} // namespace dsp

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace dsp
+{
 // Splits a signal into four bands by three low-passes fed the same input. Each band is the difference of
 // neighbouring low-pass outputs, so the bands add up to the input again whatever the filters' phase.
 class BandSplit
@@ -32,3 +34,4 @@ private:
     FilterLowPassStereo crossoverMid;
     FilterLowPassStereo crossoverHigh;
 };
+} // namespace dsp

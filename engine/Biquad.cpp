@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace dsp
+{
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -53,3 +55,4 @@ BiquadCoefficients makeHighPassCoefficients (double frequency, double q, double 
     c.b2 = c.b0;
     return c;
 }
+} // namespace dsp

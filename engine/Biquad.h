@@ -1,5 +1,7 @@
 #pragma once
 
+namespace dsp
+{
 // Coefficients of a second-order section, feedback and feed-forward normalised by a0; a0 itself is kept as
 // computed (1 + alpha).
 struct BiquadCoefficients
@@ -38,3 +40,4 @@ struct BiquadMemory
         y1 = y;
     }
 };
+} // namespace dsp

@@ -1,5 +1,7 @@
 #include "Compressor.h"
 
+namespace dsp
+{
 Compressor::Compressor() noexcept
     : Compressor (Settings{})
 {
@@ -9,7 +11,7 @@ Compressor::Compressor (const Settings& settings) noexcept
     : ratio (settings.ratio)
     , thresholdDb (settings.thresholdDb)
     , makeupGain (settings.makeupGain)
-    , gainReduction (settings.attackMs, settings.releaseMs, Tarvik::Utility::covers99Percent, 0.0)
+    , gainReduction (settings.attackMs, settings.releaseMs, dsp::covers99Percent, 0.0)
 {
 }
 
@@ -19,3 +21,4 @@ void Compressor::setSampleRate (double newSampleRate) noexcept
     makeupSmoother.setSampleRate (newSampleRate);
     thresholdSmoother.setSampleRate (newSampleRate);
 }
+} // namespace dsp

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace dsp
+{
 // A hard-knee compressor linked across both channels by the mean of their magnitudes. The detector sees every
 // sample as it is; the gain reduction, in decibels, is what gets smoothed.
 class Compressor
@@ -32,7 +34,7 @@ public:
     void process (double& left, double& right) noexcept
     {
         const double magnitude = (std::abs (left) + std::abs (right)) * 0.5;
-        const double levelDb = Tarvik::Utility::flooredDecibels (magnitude, detectionFloor, -96.0);
+        const double levelDb = dsp::flooredDecibels (magnitude, detectionFloor, -96.0);
         const double threshold = thresholdSmoother.next (thresholdDb);
         const double over = (threshold - levelDb) * (1.0 - 1.0 / ratio);
         const double reductionDb = gainReduction.next (-std::min (0.0, over));
@@ -47,8 +49,9 @@ private:
     double ratio;
     double thresholdDb;
     double makeupGain;
-    double detectionFloor = Tarvik::Utility::AMP_96_DB;
+    double detectionFloor = dsp::amp96dB;
     EnvelopeFollower gainReduction;
-    ParameterSmoother makeupSmoother{ 20.0, Tarvik::Utility::covers99Point3Percent, 0.0 };
-    ParameterSmoother thresholdSmoother{ 20.0, Tarvik::Utility::covers99Point3Percent, 0.0 };
+    ParameterSmoother makeupSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
+    ParameterSmoother thresholdSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
 };
+} // namespace dsp

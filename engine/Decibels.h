@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Tarvik::Utility
+namespace dsp
 {
 // 20·log10 of a non-negative magnitude, or floorDecibels at and below floorLinear, so silence reads a finite
 // level instead of minus infinity.
@@ -10,4 +10,4 @@ inline double flooredDecibels (double magnitude, double floorLinear, double floo
 {
     return magnitude > floorLinear ? 20.0 * std::log10 (magnitude) : floorDecibels;
 }
-} // namespace Tarvik::Utility
+} // namespace dsp

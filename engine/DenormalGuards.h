@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Tarvik::Utility
+namespace dsp
 {
 // Recursive state that decays toward zero would otherwise linger in the subnormal range, where arithmetic is
 // many times slower on common CPUs; the guards replace such a value by an exact zero instead.
@@ -29,4 +29,4 @@ inline double guardDoublePrecision (double value) noexcept
 {
     return flushBelow (value, doublePrecisionGuardBound);
 }
-} // namespace Tarvik::Utility
+} // namespace dsp

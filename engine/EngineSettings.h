@@ -4,8 +4,10 @@
 #include "ParallelCompressor.h"
 #include "TransientShaper.h"
 
+namespace dsp
+{
 // The fixed voicing of the sound engine. Times are in ms, levels in dB unless named linear.
-namespace Tarvik::EngineSettings
+namespace settings
 {
 // Share of the opposite channel in each transient detector, so a hit on one side still shapes the other.
 inline constexpr double sidechainCrossfeed = 0.74;
@@ -15,11 +17,11 @@ inline constexpr double sidechainHighPassHz = 49.0;
 inline constexpr double sidechainLowPassHz = 1000.0;
 inline constexpr double sidechainQ = 0.707;
 
-// transientShaper1 lifts onsets: its second envelope rises 20 ms behind the first.
-inline constexpr TransientShaper::Settings transientShaper1{ 0.5, 0.0, 100.0, 20.0, 100.0 };
+// onsetShaper lifts onsets: its second envelope rises 20 ms behind the first.
+inline constexpr TransientShaper::Settings onsetShaper{ 0.5, 0.0, 100.0, 20.0, 100.0 };
 
-// transientShaper2 dips the tail: its second envelope falls within 3.5 ms, the first over 70 ms.
-inline constexpr TransientShaper::Settings transientShaper2{ -0.0625, 0.0, 70.0, 0.0, 3.5 };
+// tailShaper dips the tail: its second envelope falls within 3.5 ms, the first over 70 ms.
+inline constexpr TransientShaper::Settings tailShaper{ -0.0625, 0.0, 70.0, 0.0, 3.5 };
 
 inline constexpr double crossoverLowHz = 149.0;
 inline constexpr double crossoverMidHz = 1041.0;
@@ -37,4 +39,5 @@ inline constexpr ParallelCompressor::Settings parallelCompressor{ 6.8, -20.0, 5.
 
 // Every switch, amount and the output gain glides over 20 ms, covering 99.3 % of a change.
 inline constexpr double controlSmoothingMs = 20.0;
-} // namespace Tarvik::EngineSettings
+} // namespace settings
+} // namespace dsp

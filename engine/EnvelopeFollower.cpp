@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace dsp
+{
 EnvelopeFollower::EnvelopeFollower (double initialAttackMs, double initialReleaseMs, double exponent,
                                     double startValue) noexcept
     : attackMs (initialAttackMs)
@@ -43,3 +45,4 @@ void EnvelopeFollower::calculateCoefficients() noexcept
     attackCoefficient = coefficientFor (attackMs);
     releaseCoefficient = coefficientFor (releaseMs);
 }
+} // namespace dsp

@@ -2,6 +2,8 @@
 
 #include "DenormalGuards.h"
 
+namespace dsp
+{
 // A one-pole follower that rises with one rate and falls with another. A time of 0 ms follows at once.
 class EnvelopeFollower
 {
@@ -21,7 +23,7 @@ public:
             return x;
 
         moveToward (x);
-        return Tarvik::Utility::guardDoublePrecision (current);
+        return dsp::guardDoublePrecision (current);
     }
 
     // For followers running on decibels, which never come near the subnormal range.
@@ -55,3 +57,4 @@ private:
     double current;
     double k;
 };
+} // namespace dsp

@@ -1,5 +1,7 @@
 #include "FilterLowPassStereo.h"
 
+namespace dsp
+{
 FilterLowPassStereo::FilterLowPassStereo (double initialFrequency) noexcept
     : frequency (initialFrequency)
 {
@@ -22,3 +24,4 @@ void FilterLowPassStereo::calculateCoefficients() noexcept
 {
     coefficients = makeLowPassCoefficients (frequency, q, sampleRate);
 }
+} // namespace dsp

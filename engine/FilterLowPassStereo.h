@@ -3,6 +3,8 @@
 #include "Biquad.h"
 #include "DenormalGuards.h"
 
+namespace dsp
+{
 // A two-channel low-pass with one set of coefficients and one memory per channel. Every change of frequency
 // or rate recomputes at once.
 class FilterLowPassStereo
@@ -17,7 +19,7 @@ public:
     double processSample (double x, int channel) noexcept
     {
         auto& memory = memories[channel];
-        const double y = Tarvik::Utility::guardDoublePrecision (memory.output (coefficients, x));
+        const double y = dsp::guardDoublePrecision (memory.output (coefficients, x));
         memory.push (x, y);
         return y;
     }
@@ -35,3 +37,4 @@ private:
     BiquadCoefficients coefficients;
     BiquadMemory memories[2];
 };
+} // namespace dsp

@@ -3,6 +3,8 @@
 #include "Biquad.h"
 #include "DenormalGuards.h"
 
+namespace dsp
+{
 // A one-channel biquad. Frequency and q are collected first and take effect together at the next
 // calculateCoefficients(), so changing several settings costs one recomputation.
 class FilterBaseMono
@@ -22,7 +24,7 @@ public:
 
     double processSample (double x) noexcept
     {
-        const double y = Tarvik::Utility::guardSinglePrecision (memory.output (coefficients, x));
+        const double y = dsp::guardSinglePrecision (memory.output (coefficients, x));
         memory.push (x, y);
         return y;
     }
@@ -61,3 +63,4 @@ public:
         coefficients = makeLowPassCoefficients (frequency, q, sampleRate);
     }
 };
+} // namespace dsp

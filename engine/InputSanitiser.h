@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tarvik::Utility
+namespace dsp
 {
 // +120 dBFS: far above any real signal, yet low enough that every square, sum and gain inside the chain stays
 // finite. Without a limit, a single NaN, infinity or overflowing square would stay in the recursive filters
@@ -29,4 +29,4 @@ inline void sanitiseFrame (double& left, double& right) noexcept
     left = sanitiseSample (left);
     right = sanitiseSample (right);
 }
-} // namespace Tarvik::Utility
+} // namespace dsp

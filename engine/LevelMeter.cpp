@@ -3,14 +3,16 @@
 #include "AmplitudeConstants.h"
 #include "OnePoleTiming.h"
 
+namespace dsp
+{
 namespace
 {
 constexpr double releaseMs = 2500.0;
 } // namespace
 
 LevelMeter::LevelMeter() noexcept
-    : envelope (0.0, releaseMs, Tarvik::Utility::covers99Percent, -48.0)
-    , floorLin (Tarvik::Utility::AMP_48_DB)
+    : envelope (0.0, releaseMs, dsp::covers99Percent, -48.0)
+    , floorLin (dsp::amp48dB)
 {
 }
 
@@ -18,3 +20,4 @@ void LevelMeter::setSampleRate (double newSampleRate) noexcept
 {
     envelope.setSampleRate (newSampleRate);
 }
+} // namespace dsp

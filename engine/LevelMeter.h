@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 
+namespace dsp
+{
 // A level reading in dB with an instant rise and a 2.5 s fall. The envelope runs on decibels, so the reading
 // falls by a constant share of its distance per frame, as a meter needle is expected to.
 // The editor reads valueDb and floorDb from another thread; both are written whole.
@@ -41,3 +43,4 @@ private:
     std::atomic<double> floorDb{ -48.0 };
     double floorLin;
 };
+} // namespace dsp

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cmath>
 
-namespace Tarvik::Metering
+namespace dsp
 {
 // Counts frames toward a hold period of HoldSeconds; a detector restarts the count when it sees something new
 // and starts a new loop once the period has passed without.
@@ -75,7 +75,7 @@ private:
 template <int HoldSeconds, int FloorDb> class MaxValueDetector final : public Counter<HoldSeconds>
 {
 public:
-    static_assert (Tarvik::Utility::hasAmplitudeConstant (FloorDb), "the floor must be a 6 dB step");
+    static_assert (dsp::hasAmplitudeConstant (FloorDb), "the floor must be a 6 dB step");
 
     void addSample (double x) noexcept
     {
@@ -108,6 +108,6 @@ private:
 
     std::atomic<double> maxValueDb{ static_cast<double> (FloorDb) };
     std::atomic<double> floorDb{ static_cast<double> (FloorDb) };
-    double floorLin = Tarvik::Utility::amplitudeConstantFor (FloorDb);
+    double floorLin = dsp::amplitudeConstantFor (FloorDb);
 };
-} // namespace Tarvik::Metering
+} // namespace dsp

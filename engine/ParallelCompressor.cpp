@@ -1,5 +1,7 @@
 #include "ParallelCompressor.h"
 
+namespace dsp
+{
 ParallelCompressor::ParallelCompressor() noexcept
     : ParallelCompressor (Settings{})
 {
@@ -12,8 +14,8 @@ ParallelCompressor::ParallelCompressor (const Settings& settings) noexcept
     , kneeLowDb (settings.thresholdDb - settings.kneeDb / 2.0)
     , kneeHighDb (settings.thresholdDb + settings.kneeDb / 2.0)
     , level (settings.level)
-    , gainReduction (settings.attackMs, settings.releaseMs, Tarvik::Utility::covers99Percent, 0.0)
-    , rmsAverager (settings.rmsTimeMs, Tarvik::Utility::covers63Percent, 0.0)
+    , gainReduction (settings.attackMs, settings.releaseMs, dsp::covers99Percent, 0.0)
+    , rmsAverager (settings.rmsTimeMs, dsp::covers63Percent, 0.0)
 {
 }
 
@@ -25,3 +27,4 @@ void ParallelCompressor::setSampleRate (double newSampleRate) noexcept
     levelSmoother.setSampleRate (newSampleRate);
     amountSmoother.setSampleRate (newSampleRate);
 }
+} // namespace dsp

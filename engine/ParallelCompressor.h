@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace dsp
+{
 // A soft-knee compressor on the RMS level, linked across both channels, that also carries its section's mix
 // of dry and compressed signal, output level and bypass.
 class ParallelCompressor
@@ -46,7 +48,7 @@ public:
 
         const double magnitude = (std::abs (inLeft) + std::abs (inRight)) * 0.5;
         const double rms = std::sqrt (rmsAverager.next (magnitude * magnitude));
-        const double levelDb = Tarvik::Utility::flooredDecibels (rms, detectionFloor, -96.0);
+        const double levelDb = dsp::flooredDecibels (rms, detectionFloor, -96.0);
         const double reductionDb = gainReduction.next (-std::min (0.0, overThreshold (levelDb)));
         const double gain = std::pow (10.0, reductionDb / -20.0);
 
@@ -82,10 +84,11 @@ private:
     double level;
     double amount = 1.0;
     double bypass = 0.0;
-    double detectionFloor = Tarvik::Utility::AMP_96_DB;
+    double detectionFloor = dsp::amp96dB;
     EnvelopeFollower gainReduction;
     ParameterSmoother rmsAverager;
-    ParameterSmoother bypassSmoother{ 20.0, Tarvik::Utility::covers99Point3Percent, 0.0 };
-    ParameterSmoother levelSmoother{ 20.0, Tarvik::Utility::covers99Point3Percent, 0.0 };
-    ParameterSmoother amountSmoother{ 20.0, Tarvik::Utility::covers99Point3Percent, 0.0 };
+    ParameterSmoother bypassSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
+    ParameterSmoother levelSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
+    ParameterSmoother amountSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
 };
+} // namespace dsp

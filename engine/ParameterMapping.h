@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+namespace dsp
+{
 // How the processor turns parameter values, in real units, into the engine's targets.
-namespace Tarvik::ParameterMapping
+namespace mapping
 {
 // Switches count as on from 0.5 upwards. Returns 1 for on.
 inline double switchOn (double value) noexcept
@@ -26,4 +28,5 @@ inline double gainFromDecibels (double decibels) noexcept
 {
     return std::pow (10.0, decibels / 20.0);
 }
-} // namespace Tarvik::ParameterMapping
+} // namespace mapping
+} // namespace dsp

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace dsp
+{
 namespace
 {
 // The millisecond factor is 0.001 rounded to single precision. Every glide of the product has been timed with
@@ -33,3 +35,4 @@ void ParameterSmoother::calculateCoefficient() noexcept
 {
     coefficient = 1.0 - std::exp (k / ((timeMs * secondsPerMillisecond) * sampleRate));
 }
+} // namespace dsp

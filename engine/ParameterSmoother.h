@@ -2,6 +2,8 @@
 
 #include "DenormalGuards.h"
 
+namespace dsp
+{
 // A one-pole glide toward a target handed in on every step, so that no control change reaches the audio as a
 // step. Covers 1 - exp(k) of a change within timeMs.
 class ParameterSmoother
@@ -16,7 +18,7 @@ public:
     double next (double target) noexcept
     {
         if (current != target)
-            current = Tarvik::Utility::guardSinglePrecision ((target - current) * coefficient + current);
+            current = dsp::guardSinglePrecision ((target - current) * coefficient + current);
 
         return current;
     }
@@ -33,3 +35,4 @@ private:
     double current;
     double k;
 };
+} // namespace dsp

@@ -2,9 +2,11 @@
 
 #include "OnePoleTiming.h"
 
+namespace dsp
+{
 namespace
 {
-constexpr double k = Tarvik::Utility::covers63Percent;
+constexpr double k = dsp::covers63Percent;
 constexpr double smoothingMs = 25.0;
 } // namespace
 
@@ -33,3 +35,4 @@ void TransientShaper::setSampleRate (double newSampleRate) noexcept
     emphasisSmoother.setSampleRate (newSampleRate);
     amountSmoother.setSampleRate (newSampleRate);
 }
+} // namespace dsp

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace dsp
+{
 // Changes the level of each channel by the difference, in dB, between two envelopes of a detector signal,
 // times an emphasis. Detector A drives the left channel, detector B the right; the amount cross-fades between
 // the untouched and the shaped frame.
@@ -53,7 +55,7 @@ private:
     static double decibels (double envelope) noexcept
     {
         // -96 dB rounded to single precision: the shaper's floor has always been this value, a hair below
-        // Tarvik::Utility::AMP_96_DB.
+        // dsp::amp96dB.
         constexpr double floorLinear = 1.5848931070649996e-05;
         return envelope > floorLinear ? 20.0 * std::log10 (envelope) : -96.0;
     }
@@ -67,3 +69,4 @@ private:
     ParameterSmoother emphasisSmoother;
     ParameterSmoother amountSmoother;
 };
+} // namespace dsp

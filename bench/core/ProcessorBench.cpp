@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,7 @@ static void processBlock (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto blockSize = static_cast<int> (state.range (0));
 
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -1,6 +1,6 @@
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
-#include "editor/PluginEditor.h"
+#include "core/DravlenProcessor.h"
+#include "editor/DravlenEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@ struct OpenEditor
     {
         EditorServices services;
         services.presetFolder = folder.getFullPathName().toStdString();
-        editor = std::make_unique<TemplateEffectAudioProcessorEditor> (processor, std::move (services));
+        editor = std::make_unique<DravlenEditor> (processor, std::move (services));
     }
 
     ~OpenEditor()
@@ -31,10 +31,10 @@ struct OpenEditor
 
     const juce::File folder{ juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getNonexistentChildFile ("dravlen-editor-bench", {}, false) };
-    TemplateEffectAudioProcessor processor;
-    std::unique_ptr<TemplateEffectAudioProcessorEditor> editor;
-    juce::Image canvas{ juce::Image::ARGB, TemplateEffectAudioProcessorEditor::editorWidth,
-                        TemplateEffectAudioProcessorEditor::editorHeight, true, juce::SoftwareImageType() };
+    DravlenProcessor processor;
+    std::unique_ptr<DravlenEditor> editor;
+    juce::Image canvas{ juce::Image::ARGB, DravlenEditor::editorWidth,
+                        DravlenEditor::editorHeight, true, juce::SoftwareImageType() };
 };
 
 // Nothing changes between ticks: the cost of an idle, open window.

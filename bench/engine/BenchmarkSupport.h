@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace dsp
+{
 // Every benchmark runs blocks of frames from the same recorded noise, so the stages see audio that keeps
 // their smoothers and followers moving, and reports its cost per frame and as a real-time factor at 44.1 kHz.
 namespace BenchmarkSupport
@@ -52,3 +54,4 @@ inline void reportPerFrame (benchmark::State& state)
         benchmark::Counter (frames / 44100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace BenchmarkSupport
+} // namespace dsp

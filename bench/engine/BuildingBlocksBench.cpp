@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace dsp;
+
 namespace
 {
 using BenchmarkSupport::framesPerBlock;
@@ -14,7 +16,7 @@ using BenchmarkSupport::framesPerBlock;
 void parameterSmoother (benchmark::State& state)
 {
     const auto& noise = BenchmarkSupport::noiseBlock();
-    ParameterSmoother smoother (20.0, Tarvik::Utility::covers99Point3Percent, 0.0);
+    ParameterSmoother smoother (20.0, dsp::covers99Point3Percent, 0.0);
 
     for (auto _ : state)
     {
@@ -28,7 +30,7 @@ void parameterSmoother (benchmark::State& state)
 void envelopeFollower (benchmark::State& state)
 {
     const auto& noise = BenchmarkSupport::noiseBlock();
-    EnvelopeFollower follower (10.0, 100.0, Tarvik::Utility::covers63Percent, 0.0);
+    EnvelopeFollower follower (10.0, 100.0, dsp::covers63Percent, 0.0);
 
     for (auto _ : state)
     {

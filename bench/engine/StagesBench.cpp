@@ -7,9 +7,11 @@
 #include "engine/LevelMeter.h"
 #include "engine/MeterDetectors.h"
 
+using namespace dsp;
+
 namespace
 {
-namespace settings = Tarvik::EngineSettings;
+namespace settings = dsp::settings;
 using BenchmarkSupport::framesPerBlock;
 
 // Runs one stereo frame per call of processFrame (left, right) over the noise block.
@@ -91,7 +93,7 @@ void parallelCompressor (benchmark::State& state)
 // Detectors are the frame itself, so every envelope moves.
 void transientShaper (benchmark::State& state)
 {
-    TransientShaper shaper (settings::transientShaper1);
+    TransientShaper shaper (settings::onsetShaper);
     runStereo (state, [&] (double& left, double& right) { shaper.process (left, right, left, right); });
 }
 
@@ -99,8 +101,8 @@ void transientShaper (benchmark::State& state)
 void meters (benchmark::State& state)
 {
     LevelMeter levels[2];
-    Tarvik::Metering::ClipDetector<2> clips[2];
-    Tarvik::Metering::MaxValueDetector<2, -96> maxima[2];
+    dsp::ClipDetector<2> clips[2];
+    dsp::MaxValueDetector<2, -96> maxima[2];
 
     runStereo (state,
                [&] (double& left, double& right)

@@ -1,7 +1,7 @@
 #include "CliTestSupport.h"
 
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <dirent.h>
 
@@ -122,7 +122,7 @@ std::vector<std::string> setArguments (const std::vector<Setting>& settings)
 juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& input, double sampleRate, int blockSize,
                                          const std::vector<Setting>& settings)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     for (const auto& setting : settings)
         processor.getParameterManager().setRawValue (setting.id, setting.value);
 

@@ -1,5 +1,5 @@
 #include "core/EngineParameterMapping.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct PresetFolder
     const juce::File folder = juce::File::createTempFile ("presets");
 };
 
-bool sameTargets (const TarvikEffect::Targets& a, const TarvikEffect::Targets& b)
+bool sameTargets (const dsp::Engine::Targets& a, const dsp::Engine::Targets& b)
 {
     return a.power == b.power && a.transientsAmount == b.transientsAmount && a.transientsBypass == b.transientsBypass
            && a.multibandAmount == b.multibandAmount && a.multibandBypass == b.multibandBypass
@@ -39,7 +39,7 @@ bool sameTargets (const TarvikEffect::Targets& a, const TarvikEffect::Targets& b
 // No change may be lost: one more block after the storm brings every final value to the engine.
 TEST (Concurrency, ParameterStormWhileAudioRuns)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (48000.0, 256);
     auto& manager = processor.getParameterManager();
     const auto& table = processor.getParameterTable();
@@ -103,7 +103,7 @@ TEST (Concurrency, ParameterStormWhileAudioRuns)
     audio.join();
 
     // The parameters' final values, as the engine should hold them after one more block.
-    TarvikEffect expected;
+    dsp::Engine expected;
     for (const auto& data : table)
         applyParameterToEngine (expected, data.id, manager.getRawValue (data.id));
 

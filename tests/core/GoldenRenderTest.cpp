@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ struct Setting
 
 juce::AudioBuffer<float> render (const Setting& setting)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     for (const auto& [id, value] : setting.values)
         processor.getParameterManager().setRawValue (id, value);
 

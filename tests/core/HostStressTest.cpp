@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ void expectSane (const juce::AudioBuffer<float>& buffer, const std::string& wher
         }
 }
 
-void automateRandomParameter (TemplateEffectAudioProcessor& processor, std::mt19937& random)
+void automateRandomParameter (DravlenProcessor& processor, std::mt19937& random)
 {
     const auto& parameters = processor.getParameters();
     std::uniform_int_distribution<int> which (0, parameters.size() - 1);
@@ -82,7 +82,7 @@ TEST_P (HostStress, EveryInputStaysFiniteAndBounded)
 
     for (const auto input : { Input::silence, Input::noise, Input::dc, Input::nanBursts })
     {
-        TemplateEffectAudioProcessor processor;
+        DravlenProcessor processor;
         processor.prepareToPlay (sampleRate, blockSize);
         StressSource source (input, 17);
         std::mt19937 random (5);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
 
 TEST (HostStressRun, VaryingBlocksReprepareAndStateRestoreMidStream)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 1024);
     StressSource source (Input::noise, 3);
     std::mt19937 random (9);
@@ -149,7 +149,7 @@ TEST (HostStressRun, FiftyInstancesComeAndGo)
 
     for (int i = 0; i < 50; ++i)
     {
-        auto processor = std::make_unique<TemplateEffectAudioProcessor>();
+        auto processor = std::make_unique<DravlenProcessor>();
         processor->prepareToPlay (48000.0, 256);
         StressSource (Input::noise, (unsigned) i).fill (buffer);
         processor->processBlock (buffer, midi);
@@ -160,7 +160,7 @@ TEST (HostStressRun, FiftyInstancesComeAndGo)
 
 TEST (HostStressRun, EditorOpensAndClosesWhileAudioRuns)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (48000.0, 256);
     std::atomic<bool> stop { false };
     std::atomic<bool> sane { true };

@@ -1,11 +1,11 @@
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::RangedAudioParameter& parameter (TemplateEffectAudioProcessor& processor, const char* id)
+juce::RangedAudioParameter& parameter (DravlenProcessor& processor, const char* id)
 {
     return *processor.getParameterManager().parameters.getParameter (id);
 }
@@ -13,7 +13,7 @@ juce::RangedAudioParameter& parameter (TemplateEffectAudioProcessor& processor, 
 
 TEST (ParameterTable, HostListsTheEightParametersInOrder)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     const juce::StringArray names { "Power", "Transients", "Transients Power", "Multiband Comp",
                                     "Multiband Comp Power", "Parallel Comp", "Parallel Comp Power", "Gain" };
     const juce::StringArray ids { "powerId", "transientsId", "transientsPowerId", "multibandId",
@@ -50,7 +50,7 @@ TEST (ParameterTable, RangesStepsLabelsAndDefaults)
         { "gainId", -48, 48, 0, 961, "db" },
     };
 
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     auto& manager = processor.getParameterManager();
 
     for (const auto& row : rows)
@@ -68,7 +68,7 @@ TEST (ParameterTable, RangesStepsLabelsAndDefaults)
 
 TEST (ParameterTable, SwitchesStoreZeroOrOneAndShowOffOrOn)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     auto& power = parameter (processor, "powerId");
 
     power.setValueNotifyingHost (0.4f);
@@ -100,7 +100,7 @@ TEST (ParameterTable, SwitchTextIsOnOnlyForTheExactWordOn)
 
 TEST (ParameterTable, AmountsSnapToQuartersAndGainToTenthsOfADecibel)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     auto& manager = processor.getParameterManager();
 
     parameter (processor, "transientsId").setValueNotifyingHost (0.6f);

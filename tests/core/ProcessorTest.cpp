@@ -1,12 +1,12 @@
 #include "core/DisplayFeed.h"
 #include "core/EngineParameterMapping.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 
 TEST (Processor, AnswersTheHostsQuestions)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     EXPECT_EQ (processor.getName(), "Dravlen 2 Lite");
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (processor.acceptsMidi());
@@ -24,7 +24,7 @@ TEST (Processor, AnswersTheHostsQuestions)
 
 TEST (Processor, BusesDefaultToStereoAndAcceptMonoAndStereo)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
@@ -90,7 +90,7 @@ namespace
 {
 // An engine driven the way the processor drives its own: every parameter's default delivered,
 // then initialised at the rate.
-void prepareReference (TarvikEffect& engine, TemplateEffectAudioProcessor& processor, double sampleRate)
+void prepareReference (dsp::Engine& engine, DravlenProcessor& processor, double sampleRate)
 {
     for (const auto& data : processor.getParameterTable())
         applyParameterToEngine (engine, data.id, data.defaultValue);
@@ -98,7 +98,7 @@ void prepareReference (TarvikEffect& engine, TemplateEffectAudioProcessor& proce
 }
 
 // Runs the reference engine over a stereo input and checks the processor wrote the same floats.
-void expectSameAsReference (TarvikEffect& reference, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+void expectSameAsReference (dsp::Engine& reference, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
 {
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
@@ -127,9 +127,9 @@ class ProcessorChannels : public ::testing::TestWithParam<int>
 TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
 {
     const auto numChannels = GetParam();
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 256);
-    TarvikEffect reference;
+    dsp::Engine reference;
     prepareReference (reference, processor, 44100.0);
     juce::MidiBuffer midi;
 
@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P (MonoAndMultichannel, ProcessorChannels, ::testing::Val
 
 TEST (Processor, StereoFramesRunThroughTheEngineInDoublePrecision)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (48000.0, 300);
-    TarvikEffect reference;
+    dsp::Engine reference;
     prepareReference (reference, processor, 48000.0);
     juce::MidiBuffer midi;
 
@@ -177,9 +177,9 @@ TEST (Processor, StereoFramesRunThroughTheEngineInDoublePrecision)
 
 TEST (Processor, ParameterChangesReachTheEngineAtTheNextBlock)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 128);
-    TarvikEffect reference;
+    dsp::Engine reference;
     prepareReference (reference, processor, 44100.0);
     juce::MidiBuffer midi;
 
@@ -197,7 +197,7 @@ TEST (Processor, ParameterChangesReachTheEngineAtTheNextBlock)
 
 TEST (Processor, BlockWithoutChannelsIsHarmless)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 64);
     juce::AudioBuffer<float> empty (0, 64);
     juce::MidiBuffer midi;

@@ -1,6 +1,6 @@
 #include "RealtimeWatch.h"
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ void fillWithNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random)
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, maxBlockSize);
 
     auto& manager = processor.getParameterManager();
@@ -58,7 +58,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
 
 TEST (RealtimeSafety, RecordingAndDeliveringChangesStayOffTheHeap)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     processor.prepareToPlay (44100.0, maxBlockSize);
     auto& manager = processor.getParameterManager();
 

@@ -1,4 +1,5 @@
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
+#include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
     void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize())); }
     float value (const char* id) { return processor.getParameterManager().getRawValue (id); }
 
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
 };
 } // namespace
 
@@ -81,7 +82,7 @@ TEST_F (StateTest, RoundTripIntoASecondInstance)
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
 
-    TemplateEffectAudioProcessor second;
+    DravlenProcessor second;
     second.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     for (const auto* id : { "powerId", "transientsId", "multibandPowerId", "gainId", "parallelId" })
         EXPECT_EQ (second.getParameterManager().getRawValue (id), manager.getRawValue (id)) << id;
@@ -196,4 +197,53 @@ TEST_F (StateTest, TextEndsAtTheFirstZeroByte)
     static_cast<char*> (blob.getData())[8 + text.getNumBytesAsUTF8()] = 0;
     restore (blob);
     EXPECT_EQ (value ("gainId"), -12.0f);
+}
+
+// A state and a preset written by an earlier build. Hosts and users keep these for years, so every
+// later build must read them back to the very same values. DRAVLEN_WRITE_STORED_FIXTURES=1 writes
+// them anew from the running build; only ever do that when the stored formats are meant to change.
+namespace
+{
+const std::vector<std::pair<const char*, float>> storedValues{
+    { "powerId", 1.0f },      { "transientsId", 73.5f }, { "transientsPowerId", 0.0f }, { "multibandId", 12.0f },
+    { "multibandPowerId", 1.0f }, { "parallelId", 88.25f }, { "parallelPowerId", 0.0f }, { "gainId", -4.5f },
+};
+
+juce::File storedFixture (const char* name)
+{
+    return juce::File (DRAVLEN_STORED_DIR).getChildFile (name);
+}
+} // namespace
+
+TEST (StoredFormats, EarlierStateAndPresetRestoreToTheSameValues)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DRAVLEN_WRITE_STORED_FIXTURES", {}) == "1")
+    {
+        DravlenProcessor writer;
+        for (const auto& [id, value] : storedValues)
+            writer.getParameterManager().setRawValue (id, value);
+
+        juce::MemoryBlock blob;
+        writer.getStateInformation (blob);
+        ASSERT_TRUE (storedFixture ("state.bin").replaceWithData (blob.getData(), blob.getSize()));
+
+        PresetManager presets (writer.getParameterManager(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString());
+        ASSERT_TRUE (presets.savePreset (storedFixture ("preset.zlm2").getFullPathName().toStdString()));
+    }
+
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (storedFixture ("state.bin").loadFileAsData (blob));
+    DravlenProcessor fromState;
+    fromState.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    DravlenProcessor fromPreset;
+    PresetManager presets (fromPreset.getParameterManager(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString());
+    ASSERT_TRUE (presets.loadPresetInternal (storedFixture ("preset.zlm2").getFullPathName().toStdString()));
+
+    for (const auto& [id, value] : storedValues)
+    {
+        SCOPED_TRACE (id);
+        EXPECT_EQ (fromState.getParameterManager().getRawValue (id), value);
+        EXPECT_EQ (fromPreset.getParameterManager().getRawValue (id), value);
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/DravlenEditor.h"
 
 #include <optional>
 
@@ -13,7 +13,7 @@ namespace EditorTesting
 class EditorFixture : public ProcessorFixture
 {
 protected:
-    TemplateEffectAudioProcessorEditor& editor()
+    DravlenEditor& editor()
     {
         if (! editorInstance.has_value())
             openEditor();
@@ -52,7 +52,7 @@ protected:
         answer (file);
     }
 
-    void press (ZLMPresetButton::Kind kind)
+    void press (PresetButton::Kind kind)
     {
         auto& button = editor().getPresetButton (kind);
         button.mouseDown (mouseEvent (button, { 2, 2 }));
@@ -67,6 +67,6 @@ protected:
     juce::Array<juce::File> replaceQuestions;
     std::function<void (bool)> pendingConfirmation;
     juce::StringArray errors;
-    std::optional<TemplateEffectAudioProcessorEditor> editorInstance;
+    std::optional<DravlenEditor> editorInstance;
 };
 } // namespace EditorTesting

@@ -2,7 +2,7 @@
 
 #include "JuceScratchFolder.h"
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,7 +48,7 @@ protected:
     float value (const char* id) { return manager().getRawValue (id); }
     void set (const char* id, float rawValue) { manager().setRawValue (id, rawValue); }
 
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
 };
 
 using TemporaryFolder = JuceScratchFolder;

@@ -49,10 +49,10 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
         { &e.getPluginNameButton(), { 10, 0, 167, 37 } },
         { &e.getCompanyLogo(), { 13, 40, 100, 30 } },
         { &e.getBuyLink(), { 420, 40, 100, 30 } },
-        { &e.getPresetButton (ZLMPresetButton::previous), { 313, 11, 8, 15 } },
-        { &e.getPresetButton (ZLMPresetButton::next), { 564, 11, 8, 15 } },
-        { &e.getPresetButton (ZLMPresetButton::load), { 532, 12, 18, 15 } },
-        { &e.getPresetButton (ZLMPresetButton::save), { 590, 10, 16, 16 } },
+        { &e.getPresetButton (PresetButton::previous), { 313, 11, 8, 15 } },
+        { &e.getPresetButton (PresetButton::next), { 564, 11, 8, 15 } },
+        { &e.getPresetButton (PresetButton::load), { 532, 12, 18, 15 } },
+        { &e.getPresetButton (PresetButton::save), { 590, 10, 16, 16 } },
         { &e.getPresetLabel(), { 329, 10, 227, 17 } },
         { &e.getTransientsControl(), { 12, 240, 150, 160 } },
         { &e.getMultibandControl(), { 174, 240, 150, 160 } },
@@ -111,7 +111,7 @@ TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame
         openEditor();
         auto& e = editor();
 
-        const std::pair<ZLMRotaryControl*, bool> knobs[]{ { &e.getTransientsControl(), c.master && c.transients },
+        const std::pair<Knob*, bool> knobs[]{ { &e.getTransientsControl(), c.master && c.transients },
                                                           { &e.getMultibandControl(), c.master && c.multiband },
                                                           { &e.getParallelControl(), c.master && c.parallel },
                                                           { &e.getGainControl(), c.master } };

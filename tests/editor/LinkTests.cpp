@@ -2,7 +2,7 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
-#include "editor/ZLMTextLink.h"
+#include "editor/TextLink.h"
 
 using namespace EditorTesting;
 
@@ -11,19 +11,19 @@ namespace
 struct LinkCase
 {
     const char* name;
-    std::function<std::unique_ptr<ZLMTextLink> (juce::Font)> make;
+    std::function<std::unique_ptr<TextLink> (juce::Font)> make;
     juce::Colour colour;
     const char* page;
 };
 
 const LinkCase linkCases[]{
-    { "logo", [] (juce::Font f) { return std::make_unique<ZLMCompanyLogo> (f); }, Palette::grey,
+    { "logo", [] (juce::Font f) { return std::make_unique<CompanyLogo> (f); }, Palette::grey,
       WebLinks::makerHomePage },
-    { "buy link", [] (juce::Font f) { return std::make_unique<ZLMBuyLink> (f); }, Palette::accent,
+    { "buy link", [] (juce::Font f) { return std::make_unique<FullVersionLink> (f); }, Palette::accent,
       WebLinks::fullVersionPage },
 };
 
-std::unique_ptr<ZLMTextLink> makeLink (const LinkCase& c, juce::Array<juce::URL>& opened)
+std::unique_ptr<TextLink> makeLink (const LinkCase& c, juce::Array<juce::URL>& opened)
 {
     auto link = c.make (EditorFonts::createDisplayFont());
     link->setBounds (0, 0, 100, 30);
@@ -36,8 +36,8 @@ std::unique_ptr<ZLMTextLink> makeLink (const LinkCase& c, juce::Array<juce::URL>
 TEST (TextLinks, ShowTheirTexts)
 {
     const auto font = EditorFonts::createDisplayFont();
-    EXPECT_EQ (ZLMCompanyLogo (font).getText(), juce::String::fromUTF8 ("ZOLMERTON \xc2\xae"));
-    EXPECT_EQ (ZLMBuyLink (font).getText(), "Get Full Version");
+    EXPECT_EQ (CompanyLogo (font).getText(), juce::String::fromUTF8 ("ZOLMERTON \xc2\xae"));
+    EXPECT_EQ (FullVersionLink (font).getText(), "Get Full Version");
 }
 
 TEST (TextLinks, BrightenWhileThePointerIsOver)

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/Palette.h"
-#include "editor/ZLMPeakMeter.h"
+#include "editor/PeakMeter.h"
 
 #include <array>
 #include <limits>
@@ -10,7 +10,7 @@ using namespace EditorTesting;
 
 namespace
 {
-class FakeSource : public ZLMPeakMeter::DataSource
+class FakeSource : public PeakMeter::DataSource
 {
 public:
     float getNormalizedMeterValue (int channel) const noexcept override { return levels[(size_t)channel]; }
@@ -36,7 +36,7 @@ protected:
     // The bar is the grey at half alpha over the black well.
     const juce::Colour bar = blend (juce::Colours::black, Palette::grey, 0.5f);
     FakeSource source;
-    ZLMPeakMeter meter{ &source };
+    PeakMeter meter{ &source };
 };
 } // namespace
 
@@ -53,7 +53,7 @@ TEST_F (PeakMeterTest, SilenceShowsEmptyWellsDarkClipBoxesAndMinusInf)
 
     EXPECT_EQ (image.getPixelAt (17, 28).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (30, 100).getAlpha(), 0);
-    EXPECT_EQ (ZLMPeakMeter::peakText (-96.0f), "-inf");
+    EXPECT_EQ (PeakMeter::peakText (-96.0f), "-inf");
 }
 
 TEST_F (PeakMeterTest, BarsGrowUpwardWithTheLevel)
@@ -88,7 +88,7 @@ TEST_F (PeakMeterTest, ClipLightsOnlyItsChannelsBox)
     EXPECT_TRUE (coloursNear (image.getPixelAt (62, 20), juce::Colours::black));
 }
 
-TEST (ZLMPeakMeter, PeakTextHasOneDecimalAndMinusInfBelowTheFloor)
+TEST (PeakMeter, PeakTextHasOneDecimalAndMinusInfBelowTheFloor)
 {
     const struct
     {
@@ -105,7 +105,7 @@ TEST (ZLMPeakMeter, PeakTextHasOneDecimalAndMinusInfBelowTheFloor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.peak);
-        EXPECT_EQ (ZLMPeakMeter::peakText (c.peak), c.text);
+        EXPECT_EQ (PeakMeter::peakText (c.peak), c.text);
     }
 }
 

@@ -26,7 +26,7 @@ protected:
 
 TEST_F (PresetActionTest, EmptyFolderStepsNowhere)
 {
-    for (const auto kind : { ZLMPresetButton::previous, ZLMPresetButton::next })
+    for (const auto kind : { PresetButton::previous, PresetButton::next })
     {
         press (kind);
         EXPECT_EQ (shownPresetName(), "Default");
@@ -43,7 +43,7 @@ TEST_F (PresetActionTest, NextAndPreviousStepThroughTheFolderAndWrap)
 
     for (int i = 0; i < 3; ++i)
     {
-        press (ZLMPresetButton::next);
+        press (PresetButton::next);
         forward.add (shownPresetName());
         ASSERT_EQ (amounts.count (shownPresetName()), 1u) << shownPresetName();
         EXPECT_EQ (value (ParameterIds::transients), amounts.at (shownPresetName()));
@@ -52,13 +52,13 @@ TEST_F (PresetActionTest, NextAndPreviousStepThroughTheFolderAndWrap)
     EXPECT_NE (forward[0], forward[1]);
     EXPECT_EQ (forward[2], forward[0]);
 
-    press (ZLMPresetButton::previous);
+    press (PresetButton::previous);
     EXPECT_EQ (shownPresetName(), forward[1]);
 }
 
 TEST_F (PresetActionTest, LoadAsksForAPresetFileInThePresetFolder)
 {
-    press (ZLMPresetButton::load);
+    press (PresetButton::load);
     ASSERT_EQ (dialogRequests.size(), 1u);
     const auto& request = dialogRequests[0];
     EXPECT_EQ (request.title, "Load preset");
@@ -72,14 +72,14 @@ TEST_F (PresetActionTest, LoadFromOutsideTheFolderAppliesTheFileAndShowsItsName)
     TemporaryFolder elsewhere;
     const auto file = writePreset (elsewhere / "Punchy.zlm2", 75.0f);
 
-    press (ZLMPresetButton::load);
+    press (PresetButton::load);
     answerDialog (file);
     EXPECT_EQ (value (ParameterIds::transients), 75.0f);
     EXPECT_EQ (shownPresetName(), "Punchy");
 
     // No listed preset of that name: stepping has nowhere to go from it.
     writePreset (presetFolder / "Other.zlm2", 0.0f);
-    press (ZLMPresetButton::next);
+    press (PresetButton::next);
     EXPECT_EQ (shownPresetName(), "Punchy");
 }
 
@@ -92,7 +92,7 @@ TEST_F (PresetActionTest, CancelledOrImpossibleLoadsChangeNothing)
     for (const auto& answer : answers)
     {
         SCOPED_TRACE (answer.getFullPathName());
-        press (ZLMPresetButton::load);
+        press (PresetButton::load);
         answerDialog (answer);
         EXPECT_EQ (value (ParameterIds::transients), 25.0f);
         EXPECT_EQ (shownPresetName(), "Default");
@@ -108,7 +108,7 @@ TEST_F (PresetActionTest, ForeignFileShowsTheErrorAndKeepsTheName)
     foreign.replaceWithText ("Something else\n8\n");
     set (ParameterIds::transients, 25.0f);
 
-    press (ZLMPresetButton::load);
+    press (PresetButton::load);
     answerDialog (foreign);
     EXPECT_EQ (errors, juce::StringArray ("Error: This is not a Dravlen2Lite preset!"));
     EXPECT_EQ (value (ParameterIds::transients), 25.0f);
@@ -118,7 +118,7 @@ TEST_F (PresetActionTest, ForeignFileShowsTheErrorAndKeepsTheName)
 TEST_F (PresetActionTest, SaveWritesThePresetShowsItsNameAndListsIt)
 {
     set (ParameterIds::transients, 75.0f);
-    press (ZLMPresetButton::save);
+    press (PresetButton::save);
     ASSERT_EQ (dialogRequests.size(), 1u);
     EXPECT_EQ (dialogRequests[0].title, "Save preset");
     EXPECT_EQ (dialogRequests[0].initialLocation, presetFolder.get());
@@ -133,14 +133,14 @@ TEST_F (PresetActionTest, SaveWritesThePresetShowsItsNameAndListsIt)
 
     // The new preset takes part in stepping at once: it is the only one, so next reloads it.
     set (ParameterIds::transients, 0.0f);
-    press (ZLMPresetButton::next);
+    press (PresetButton::next);
     EXPECT_EQ (shownPresetName(), "Warm");
     EXPECT_EQ (value (ParameterIds::transients), 75.0f);
 }
 
 TEST_F (PresetActionTest, SaveAddsTheSuffixTheDialogLeftOut)
 {
-    press (ZLMPresetButton::save);
+    press (PresetButton::save);
     answerDialog (presetFolder / "Cold");
     EXPECT_TRUE ((presetFolder / "Cold.zlm2").existsAsFile());
     EXPECT_FALSE ((presetFolder / "Cold").exists());
@@ -156,7 +156,7 @@ TEST_F (PresetActionTest, SaveAsksBeforeReplacingTheSuffixedFile)
     for (const auto replace : { false, true })
     {
         SCOPED_TRACE (replace ? "replace" : "keep");
-        press (ZLMPresetButton::save);
+        press (PresetButton::save);
         answerDialog (presetFolder / "Cold");
         ASSERT_EQ (replaceQuestions.getLast(), existing);
         ASSERT_TRUE (pendingConfirmation != nullptr);
@@ -169,12 +169,12 @@ TEST_F (PresetActionTest, SaveAsksBeforeReplacingTheSuffixedFile)
 
 TEST_F (PresetActionTest, CancelledOrFailedSaveChangesNothing)
 {
-    press (ZLMPresetButton::save);
+    press (PresetButton::save);
     answerDialog (juce::File());
     EXPECT_EQ (shownPresetName(), "Default");
     EXPECT_TRUE (presetFolder.get().findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
 
-    press (ZLMPresetButton::save);
+    press (PresetButton::save);
     answerDialog (presetFolder / "Missing folder/Warm.zlm2");
     EXPECT_EQ (shownPresetName(), "Default");
     EXPECT_FALSE ((presetFolder / "Missing folder").exists());
@@ -182,7 +182,7 @@ TEST_F (PresetActionTest, CancelledOrFailedSaveChangesNothing)
 
 TEST_F (PresetActionTest, AnswerAfterTheEditorClosedIsIgnored)
 {
-    press (ZLMPresetButton::save);
+    press (PresetButton::save);
     auto lateAnswer = std::exchange (pendingDialog, nullptr);
     editorInstance.reset();
     lateAnswer (presetFolder / "Late.zlm2");
@@ -192,7 +192,7 @@ TEST_F (PresetActionTest, AnswerAfterTheEditorClosedIsIgnored)
 TEST_F (PresetActionTest, ReopenedEditorShowsDefault)
 {
     writePreset (presetFolder / "Soft.zlm2", 25.0f);
-    press (ZLMPresetButton::next);
+    press (PresetButton::next);
     EXPECT_EQ (shownPresetName(), "Soft");
 
     openEditor();

@@ -1,16 +1,16 @@
 #include "EditorTestSupport.h"
 
 #include "editor/Palette.h"
-#include "editor/ZLMPresetButton.h"
-#include "editor/ZLMPresetLabel.h"
+#include "editor/PresetButton.h"
+#include "editor/PresetLabel.h"
 
 using namespace EditorTesting;
 
 namespace
 {
-std::unique_ptr<ZLMPresetButton> makeButton (int kind, int width, int height)
+std::unique_ptr<PresetButton> makeButton (int kind, int width, int height)
 {
-    auto button = std::make_unique<ZLMPresetButton>();
+    auto button = std::make_unique<PresetButton>();
     button->kind = kind;
     button->colour = Palette::accent;
     button->setBounds (0, 0, width, height);
@@ -27,7 +27,7 @@ bool clear (const juce::Image& image, int x, int y)
 }
 } // namespace
 
-TEST (ZLMPresetButton, DrawsTheSymbolOfItsKind)
+TEST (PresetButton, DrawsTheSymbolOfItsKind)
 {
     // At the editor's sizes: arrows 8 x 15, dots 18 x 15, save 16 x 16.
     const struct
@@ -35,14 +35,14 @@ TEST (ZLMPresetButton, DrawsTheSymbolOfItsKind)
         int kind, width, height;
         std::vector<juce::Point<int>> inkedPixels, clearPixels;
     } cases[]{
-        { ZLMPresetButton::previous, 8, 15, { { 1, 7 }, { 7, 1 }, { 7, 13 } }, { { 0, 1 }, { 0, 13 } } },
-        { ZLMPresetButton::next, 8, 15, { { 6, 7 }, { 0, 1 }, { 0, 13 } }, { { 7, 1 }, { 7, 13 } } },
-        { ZLMPresetButton::load,
+        { PresetButton::previous, 8, 15, { { 1, 7 }, { 7, 1 }, { 7, 13 } }, { { 0, 1 }, { 0, 13 } } },
+        { PresetButton::next, 8, 15, { { 6, 7 }, { 0, 1 }, { 0, 13 } }, { { 7, 1 }, { 7, 13 } } },
+        { PresetButton::load,
           18,
           15,
           { { 2, 7 }, { 9, 7 }, { 15, 7 } },
           { { 5, 7 }, { 12, 7 }, { 9, 3 }, { 9, 11 } } },
-        { ZLMPresetButton::save,
+        { PresetButton::save,
           16,
           16,
           { { 8, 3 }, { 8, 9 }, { 0, 12 }, { 8, 14 }, { 15, 12 } },
@@ -66,15 +66,15 @@ TEST (ZLMPresetButton, DrawsTheSymbolOfItsKind)
     }
 }
 
-TEST (ZLMPresetButton, UnknownKindDrawsNothing)
+TEST (PresetButton, UnknownKindDrawsNothing)
 {
     const auto image = render (*makeButton (4, 16, 16));
     EXPECT_EQ (countInked (image, image.getBounds(), juce::Colours::grey, 1), 0);
 }
 
-TEST (ZLMPresetButton, HoverTurnsTheSymbolFromGreyToItsColour)
+TEST (PresetButton, HoverTurnsTheSymbolFromGreyToItsColour)
 {
-    auto button = makeButton (ZLMPresetButton::next, 8, 15);
+    auto button = makeButton (PresetButton::next, 8, 15);
     button->mouseEnter (mouseEvent (*button, { 2, 7 }));
     EXPECT_TRUE (coloursNear (render (*button).getPixelAt (2, 7), Palette::accent));
 
@@ -82,9 +82,9 @@ TEST (ZLMPresetButton, HoverTurnsTheSymbolFromGreyToItsColour)
     EXPECT_TRUE (coloursNear (render (*button).getPixelAt (2, 7), juce::Colours::grey));
 }
 
-TEST (ZLMPresetButton, ActsOnThePress)
+TEST (PresetButton, ActsOnThePress)
 {
-    auto button = makeButton (ZLMPresetButton::load, 18, 15);
+    auto button = makeButton (PresetButton::load, 18, 15);
     button->mouseDown (mouseEvent (*button, { 2, 7 })); // no action set: nothing happens
 
     int presses = 0;
@@ -93,9 +93,9 @@ TEST (ZLMPresetButton, ActsOnThePress)
     EXPECT_EQ (presses, 1);
 }
 
-TEST (ZLMPresetLabel, DrawsAFieldAndTheNameClearOfTheLoadButton)
+TEST (PresetLabel, DrawsAFieldAndTheNameClearOfTheLoadButton)
 {
-    ZLMPresetLabel label;
+    PresetLabel label;
     label.setBounds (0, 0, 227, 17);
     label.text = "Default";
     auto image = render (label);

@@ -2,8 +2,8 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
-#include "editor/ZLMPluginNameButton.h"
-#include "editor/ZLMPowerButton.h"
+#include "editor/PluginNameButton.h"
+#include "editor/PowerSwitch.h"
 
 using namespace EditorTesting;
 
@@ -22,8 +22,8 @@ protected:
         name.textColour = Palette::accent;
     }
 
-    ZLMPowerButton power{ manager(), ParameterIds::transientsPower };
-    ZLMPluginNameButton name{ manager(), ParameterIds::power, EditorFonts::createProductNameFont() };
+    PowerSwitch power{ manager(), ParameterIds::transientsPower };
+    PluginNameButton name{ manager(), ParameterIds::power, EditorFonts::createProductNameFont() };
 };
 
 // The rightmost column of the image that holds any inked pixel.

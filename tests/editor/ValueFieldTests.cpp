@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/RotaryLayout.h"
-#include "editor/ZLMRotaryControl.h"
+#include "editor/Knob.h"
 
 using namespace EditorTesting;
 
@@ -44,10 +44,10 @@ protected:
         deliverPostedMessages();
     }
 
-    ZLMTextEditor& field() { return knob.valueField; }
+    ValueField& field() { return knob.valueField; }
 
     juce::Component parent;
-    ZLMRotaryControl knob{ &manager(), ParameterIds::gain, {} };
+    Knob knob{ &manager(), ParameterIds::gain, {} };
 };
 } // namespace
 

@@ -10,16 +10,18 @@
 #include <cmath>
 #include <limits>
 
+using namespace dsp;
+
 namespace
 {
-namespace utility = Tarvik::Utility;
+namespace utility = dsp;
 
 TEST (AmplitudeConstants, EachIsTheLinearLevelOfItsDecibelStep)
 {
-    const double constants[] = { utility::AMP_6_DB,  utility::AMP_12_DB, utility::AMP_18_DB, utility::AMP_24_DB,
-                                 utility::AMP_30_DB, utility::AMP_36_DB, utility::AMP_42_DB, utility::AMP_48_DB,
-                                 utility::AMP_54_DB, utility::AMP_60_DB, utility::AMP_66_DB, utility::AMP_72_DB,
-                                 utility::AMP_78_DB, utility::AMP_84_DB, utility::AMP_90_DB, utility::AMP_96_DB };
+    const double constants[] = { utility::amp6dB,  utility::amp12dB, utility::amp18dB, utility::amp24dB,
+                                 utility::amp30dB, utility::amp36dB, utility::amp42dB, utility::amp48dB,
+                                 utility::amp54dB, utility::amp60dB, utility::amp66dB, utility::amp72dB,
+                                 utility::amp78dB, utility::amp84dB, utility::amp90dB, utility::amp96dB };
 
     for (int step = 0; step < 16; ++step)
     {
@@ -29,8 +31,8 @@ TEST (AmplitudeConstants, EachIsTheLinearLevelOfItsDecibelStep)
         EXPECT_EQ (utility::amplitudeConstantFor (decibels), constants[step]);
     }
 
-    EXPECT_EQ (utility::AMP_48_DB, 0.003981071705534973);
-    EXPECT_EQ (utility::AMP_96_DB, 1.584893192461114e-05);
+    EXPECT_EQ (utility::amp48dB, 0.003981071705534973);
+    EXPECT_EQ (utility::amp96dB, 1.584893192461114e-05);
 }
 
 struct GuardCase
@@ -71,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (FlooredDecibels, ReadsTheFloorAtAndBelowTheLinearFloor)
 {
-    EXPECT_EQ (utility::flooredDecibels (0.0, utility::AMP_96_DB, -96.0), -96.0);
-    EXPECT_EQ (utility::flooredDecibels (utility::AMP_96_DB, utility::AMP_96_DB, -96.0), -96.0);
-    EXPECT_NEAR (utility::flooredDecibels (0.5, utility::AMP_96_DB, -96.0), -6.020599913279624, 1e-14);
-    EXPECT_EQ (utility::flooredDecibels (1.0, utility::AMP_96_DB, -96.0), 0.0);
+    EXPECT_EQ (utility::flooredDecibels (0.0, utility::amp96dB, -96.0), -96.0);
+    EXPECT_EQ (utility::flooredDecibels (utility::amp96dB, utility::amp96dB, -96.0), -96.0);
+    EXPECT_NEAR (utility::flooredDecibels (0.5, utility::amp96dB, -96.0), -6.020599913279624, 1e-14);
+    EXPECT_EQ (utility::flooredDecibels (1.0, utility::amp96dB, -96.0), 0.0);
 }
 
 struct CoefficientCase

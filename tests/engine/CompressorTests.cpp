@@ -6,9 +6,11 @@
 
 #include <cmath>
 
+using namespace dsp;
+
 namespace
 {
-namespace settings = Tarvik::EngineSettings;
+namespace settings = dsp::settings;
 
 constexpr double sampleRate = 44100.0;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace dsp;
+
 namespace
 {
 using namespace EngineTestSupport;
@@ -14,7 +16,7 @@ struct GlideCase
 {
     const char* name;
     double sampleRate;
-    std::function<void (TarvikEffect&)> move;
+    std::function<void (Engine&)> move;
     std::function<double (Frame in, Frame steady, Frame moved)> glideValue;
     double from;
     double to;
@@ -27,8 +29,8 @@ class ControlGlide : public ::testing::TestWithParam<GlideCase>
 TEST_P (ControlGlide, CoversNinetyNinePointThreePercentInTwentyMilliseconds)
 {
     const auto& c = GetParam();
-    TarvikEffect steady;
-    TarvikEffect moving;
+    Engine steady;
+    Engine moving;
     steady.init (c.sampleRate);
     moving.init (c.sampleRate);
 
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P (
 struct MoveCase
 {
     const char* name;
-    std::function<void (TarvikEffect&)> move;
+    std::function<void (Engine&)> move;
 };
 
 class ControlMove : public ::testing::TestWithParam<MoveCase>
@@ -90,8 +92,8 @@ class ControlMove : public ::testing::TestWithParam<MoveCase>
 
 TEST_P (ControlMove, ProducesNoStep)
 {
-    TarvikEffect steady;
-    TarvikEffect moving;
+    Engine steady;
+    Engine moving;
     TestSignals::Noise noise (0.7);
     double firstFramesDifference = 0.0;
     double laterDifference = 0.0;

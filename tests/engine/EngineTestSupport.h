@@ -2,8 +2,10 @@
 
 #include "TestSignals.h"
 
-#include "engine/TarvikEffect.h"
+#include "engine/Engine.h"
 
+namespace dsp
+{
 namespace EngineTestSupport
 {
 struct Frame
@@ -12,7 +14,7 @@ struct Frame
     double right;
 };
 
-inline Frame process (TarvikEffect& effect, Frame in)
+inline Frame process (Engine& effect, Frame in)
 {
     effect.process (in.left, in.right);
     return in;
@@ -25,3 +27,4 @@ inline Frame music (double sampleRate, long frame)
              TestSignals::sine (0.3, 440.0, sampleRate, frame) + TestSignals::sine (0.1, 6000.0, sampleRate, frame) };
 }
 } // namespace EngineTestSupport
+} // namespace dsp

@@ -9,9 +9,11 @@
 #include <complex>
 #include <functional>
 
+using namespace dsp;
+
 namespace
 {
-namespace settings = Tarvik::EngineSettings;
+namespace settings = dsp::settings;
 
 template <typename Filter> Filter makeMonoFilter (double frequency, double sampleRate = 44100.0)
 {

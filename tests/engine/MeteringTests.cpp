@@ -2,14 +2,16 @@
 
 #include "engine/LevelMeter.h"
 #include "engine/MeterDetectors.h"
-#include "engine/TarvikEffect.h"
+#include "engine/Engine.h"
 
 #include <cmath>
 
+using namespace dsp;
+
 namespace
 {
-using ClipDetector = Tarvik::Metering::ClipDetector<2>;
-using MaxValueDetector = Tarvik::Metering::MaxValueDetector<2, -96>;
+using ClipDetector = dsp::ClipDetector<2>;
+using MaxValueDetector = dsp::MaxValueDetector<2, -96>;
 
 TEST (LevelMeter, ReadsTheMagnitudeOfNegativeSamples)
 {
@@ -144,7 +146,7 @@ TEST (MeterDetectors, NewRateKeepsTheReadings)
 
 TEST (MeterDataSource, FreshEngineReadsTheFloors)
 {
-    TarvikEffect effect;
+    Engine effect;
 
     for (const int channel : { 0, 1 })
     {
@@ -169,7 +171,7 @@ protected:
 
     void process (double left, double right) { effect.process (left, right); }
 
-    TarvikEffect effect;
+    Engine effect;
 };
 
 TEST_F (MeterDataSourceChannels, EachChannelReadsItsOwnOutput)
@@ -194,16 +196,6 @@ TEST_F (MeterDataSourceChannels, OtherChannelsReadSilentAndUnclipped)
         EXPECT_EQ (effect.getNormalizedMeterValue (channel), 0.0f);
         EXPECT_FALSE (effect.getChannelIsClipped (channel));
         EXPECT_EQ (effect.getMaxValue (channel), 0.0f);
-    }
-}
-
-TEST_F (MeterDataSourceChannels, SidewaysMeterAnswersAConstant)
-{
-    for (const int channel : { -1, 0, 1, 2 })
-    {
-        SCOPED_TRACE (channel);
-        EXPECT_EQ (effect.getNormalizedSidewaysMeterValue (channel), 1.0f);
-        EXPECT_TRUE (effect.getIsClipped (channel));
     }
 }
 } // namespace

@@ -16,6 +16,8 @@
 #include <limits>
 #include <type_traits>
 
+using namespace dsp;
+
 namespace
 {
 using namespace EngineTestSupport;
@@ -34,8 +36,8 @@ class InputBurst : public ::testing::TestWithParam<BurstCase>
 // never saw the burst produces.
 TEST_P (InputBurst, EngineRecovers)
 {
-    TarvikEffect hit;
-    TarvikEffect clean;
+    Engine hit;
+    Engine clean;
     double lastDifference = 0.0;
 
     for (long i = 0; i < 12 * 44100; ++i)
@@ -75,7 +77,7 @@ TEST (InputSanitiser, LeavesOrdinarySamplesBitForBit)
         SCOPED_TRACE (value);
         double left = value;
         double right = -value;
-        Tarvik::Utility::sanitiseFrame (left, right);
+        dsp::sanitiseFrame (left, right);
         EXPECT_TRUE (TestSignals::sameBits (left, value));
         EXPECT_TRUE (TestSignals::sameBits (right, -value));
     }
@@ -98,19 +100,19 @@ TEST (InputSanitiser, ZeroesNonFiniteAndLimitsHugeSamples)
         SCOPED_TRACE (c.in);
         double broken = c.in;
         double ordinary = 0.25;
-        Tarvik::Utility::sanitiseFrame (broken, ordinary);
+        dsp::sanitiseFrame (broken, ordinary);
         EXPECT_EQ (broken, c.expected);
         EXPECT_EQ (ordinary, 0.25) << "the other channel is left alone";
 
         ordinary = -0.75;
         broken = c.in;
-        Tarvik::Utility::sanitiseFrame (ordinary, broken);
+        dsp::sanitiseFrame (ordinary, broken);
         EXPECT_EQ (broken, c.expected);
         EXPECT_EQ (ordinary, -0.75);
     }
 }
 
-TEST (TarvikEffect, NeitherAllocatesNorWaits)
+TEST (Engine, NeitherAllocatesNorWaits)
 {
     if (! RealtimeWatch::countsAllocations())
         GTEST_SKIP() << "this sanitizer owns operator new; the plain build counts allocations";
@@ -124,7 +126,7 @@ TEST (TarvikEffect, NeitherAllocatesNorWaits)
 
     const RealtimeWatch watch;
     {
-        TarvikEffect effect;
+        Engine effect;
         effect.init (48000.0);
         TestSignals::Noise noise (0.5);
         double left = 0.0;
@@ -162,13 +164,13 @@ TEST (TarvikEffect, NeitherAllocatesNorWaits)
 // the engine and a trivial destructor.
 template <typename... Types> constexpr bool allTriviallyDestructible = (std::is_trivially_destructible_v<Types> && ...);
 
-TEST (TarvikEffect, HoldsOnlyTriviallyDestructibleStages)
+TEST (Engine, HoldsOnlyTriviallyDestructibleStages)
 {
     EXPECT_TRUE ((allTriviallyDestructible<ParameterSmoother, EnvelopeFollower, FilterHighPassMono, FilterLowPassMono,
                                            FilterLowPassStereo, BandSplit, Compressor, ParallelCompressor,
-                                           TransientShaper, LevelMeter, Tarvik::Metering::ClipDetector<2>,
-                                           Tarvik::Metering::MaxValueDetector<2, -96>>));
-    EXPECT_TRUE (std::is_nothrow_default_constructible_v<TarvikEffect>);
-    EXPECT_TRUE (std::has_virtual_destructor_v<TarvikEffect>);
+                                           TransientShaper, LevelMeter, dsp::ClipDetector<2>,
+                                           dsp::MaxValueDetector<2, -96>>));
+    EXPECT_TRUE (std::is_nothrow_default_constructible_v<Engine>);
+    EXPECT_TRUE (std::has_virtual_destructor_v<Engine>);
 }
 } // namespace

@@ -3,15 +3,17 @@
 #include <cmath>
 #include <vector>
 
+using namespace dsp;
+
 namespace
 {
 using namespace EngineTestSupport;
 using TestSignals::framesFor;
 
-TEST (TarvikEffect, InitClearsNoState)
+TEST (Engine, InitClearsNoState)
 {
-    TarvikEffect reinitialised;
-    TarvikEffect untouched;
+    Engine reinitialised;
+    Engine untouched;
     TestSignals::Noise noise (0.8);
 
     for (int i = 0; i < 44100; ++i)
@@ -38,7 +40,7 @@ class HostRate : public ::testing::TestWithParam<double>
 
 Frame settledRms (double sampleRate)
 {
-    TarvikEffect effect;
+    Engine effect;
     effect.init (sampleRate);
 
     const long total = framesFor (3.0, sampleRate);
@@ -73,7 +75,7 @@ TEST_P (HostRate, SettledLevelMatchesFortyFourPointOneKilohertz)
 // envelopes, the body the compressors' attack and the parallel compressor's averaging, the end their release.
 std::vector<double> burstEnvelopeDb (double sampleRate)
 {
-    TarvikEffect effect;
+    Engine effect;
     effect.init (sampleRate);
 
     const long onset = framesFor (0.5, sampleRate);

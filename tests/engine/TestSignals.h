@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace dsp
+{
 namespace TestSignals
 {
 inline constexpr double pi = 3.141592653589793;
@@ -65,3 +67,4 @@ template <typename Case> std::string nameOfCase (const ::testing::TestParamInfo<
     return testInfo.param.name;
 }
 } // namespace TestSignals
+} // namespace dsp

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+using namespace dsp;
+
 namespace
 {
-namespace settings = Tarvik::EngineSettings;
+namespace settings = dsp::settings;
 
 struct Frame
 {
@@ -45,7 +47,7 @@ class ShaperOnset : public ::testing::TestWithParam<OnsetCase>
 TEST_P (ShaperOnset, FirstShaperBoostsTheOnsetByTheEnvelopeRatio)
 {
     const auto& c = GetParam();
-    TransientShaper shaper (settings::transientShaper1);
+    TransientShaper shaper (settings::onsetShaper);
     shaper.setSampleRate (c.sampleRate);
     settle (shaper);
 
@@ -56,7 +58,7 @@ TEST_P (ShaperOnset, FirstShaperBoostsTheOnsetByTheEnvelopeRatio)
     EXPECT_NEAR (left.left / 0.5, expectedGain, 1e-9 * expectedGain);
     EXPECT_NEAR (left.right, 0.25, 1e-15) << "detector A must not touch the right channel";
 
-    TransientShaper mirrored (settings::transientShaper1);
+    TransientShaper mirrored (settings::onsetShaper);
     mirrored.setSampleRate (c.sampleRate);
     settle (mirrored);
 
@@ -76,14 +78,14 @@ TEST (TransientShaper, OnsetFiguresForAFullScaleDetector)
     const double differenceDb = -20.0 * std::log10 (0.0011358549154367736);
     EXPECT_NEAR (differenceDb, 58.89354276421117, 1e-12);
 
-    TransientShaper shaper (settings::transientShaper1);
+    TransientShaper shaper (settings::onsetShaper);
     settle (shaper);
     EXPECT_NEAR (shape (shaper, { 1.0, 1.0 }, 1.0, 1.0).left, 29.671436263309662, 1e-10);
 }
 
 TEST (TransientShaper, FirstShaperBoostFadesAsTheSlowEnvelopeCatchesUp)
 {
-    TransientShaper shaper (settings::transientShaper1);
+    TransientShaper shaper (settings::onsetShaper);
     settle (shaper);
 
     double previous = shape (shaper, { 1.0, 1.0 }, 1.0, 1.0).left;
@@ -101,7 +103,7 @@ TEST (TransientShaper, FirstShaperBoostFadesAsTheSlowEnvelopeCatchesUp)
 // Both of its envelopes rise at once and the second falls faster, so its difference never turns negative.
 TEST (TransientShaper, SecondShaperNeverRaisesTheLevel)
 {
-    TransientShaper shaper (settings::transientShaper2);
+    TransientShaper shaper (settings::tailShaper);
     TestSignals::Noise noise (1.0);
     TestSignals::Noise audio (1.0, 7);
     bool cut = false;
@@ -150,15 +152,15 @@ TEST_P (ShaperPass, OutputEqualsInput)
 }
 
 INSTANTIATE_TEST_SUITE_P (Neutral, ShaperPass,
-                          ::testing::Values (PassCase{ "amountZero", settings::transientShaper1, 0.0, 1.0 },
+                          ::testing::Values (PassCase{ "amountZero", settings::onsetShaper, 0.0, 1.0 },
                                              PassCase{ "emphasisZero", TransientShaper::Settings{}, 1.0, 1.0 },
-                                             PassCase{ "silentDetector", settings::transientShaper1, 1.0, 0.0 }),
+                                             PassCase{ "silentDetector", settings::onsetShaper, 1.0, 0.0 }),
                           TestSignals::nameOfCase<ShaperPass::ParamType>);
 
 // An amount that never left 0 keeps the smoother at exactly 0, so the frame passes bit for bit.
 TEST (TransientShaper, AmountZeroFromTheStartPassesBitForBit)
 {
-    TransientShaper shaper (settings::transientShaper1);
+    TransientShaper shaper (settings::onsetShaper);
     shaper.setAmount (0.0);
     TestSignals::Noise noise (1.0);
 

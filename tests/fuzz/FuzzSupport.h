@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -12,16 +12,16 @@ namespace FuzzSupport
 // JUCE is initialised once and never shut down, and the processor is never destroyed: the order
 // in which statics die at exit would otherwise tear JUCE down under them. Both stay reachable,
 // so the leak checker doesn't count them.
-inline TemplateEffectAudioProcessor& processor()
+inline DravlenProcessor& processor()
 {
     static auto* instance = [] {
         juce::initialiseJuce_GUI();
-        return new TemplateEffectAudioProcessor();
+        return new DravlenProcessor();
     }();
     return *instance;
 }
 
-inline std::vector<float> parameterValues (TemplateEffectAudioProcessor& p)
+inline std::vector<float> parameterValues (DravlenProcessor& p)
 {
     std::vector<float> values;
     for (const auto& data : p.getParameterTable())
@@ -29,7 +29,7 @@ inline std::vector<float> parameterValues (TemplateEffectAudioProcessor& p)
     return values;
 }
 
-inline void requireLegalValues (TemplateEffectAudioProcessor& p)
+inline void requireLegalValues (DravlenProcessor& p)
 {
     for (const auto& data : p.getParameterTable())
     {

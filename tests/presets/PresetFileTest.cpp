@@ -83,7 +83,7 @@ TEST_F (PresetFile, WrittenFileRestoresEverySettingSnapped)
         const auto path = folder / "RoundTrip.zlm2";
         ASSERT_TRUE (presets.savePreset (path));
 
-        TemplateEffectAudioProcessor other;
+        DravlenProcessor other;
         PresetManager reader (other.getParameterManager(), folder.path());
         ASSERT_TRUE (reader.loadPresetInternal (path));
 
@@ -97,7 +97,7 @@ TEST_F (PresetFile, WrittenFileRestoresEverySettingSnapped)
 
 TEST_F (PresetFile, EveryGainStepSurvivesTheSixDigitFormat)
 {
-    TemplateEffectAudioProcessor other;
+    DravlenProcessor other;
     PresetManager reader (other.getParameterManager(), folder.path());
     const auto path = folder / "Gain.zlm2";
 

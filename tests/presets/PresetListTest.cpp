@@ -180,7 +180,7 @@ TEST (PresetScan, ClassifiesEntriesByTheirListedTypeOrElseByLstat)
 
 TEST (PresetNames, OnlyNamesEndingInTheExactSuffixArePresets)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     const PresetManager presets (processor.getParameterManager(), "");
 
     const struct
@@ -210,7 +210,7 @@ TEST (PresetNames, OnlyNamesEndingInTheExactSuffixArePresets)
 
 TEST (PresetNames, ShownNameIsTheFileNameWithoutItsSuffix)
 {
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     const PresetManager presets (processor.getParameterManager(), "");
 
     const struct

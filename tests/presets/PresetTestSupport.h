@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
     };
 
     TemporaryFolder folder;
-    TemplateEffectAudioProcessor processor;
+    DravlenProcessor processor;
     PresetManager presets;
     std::vector<ShownError> errors;
 };

@@ -1,4 +1,4 @@
-#include "editor/ZLMRotaryControl.h"
+#include "editor/Knob.h"
 
 #include "core/NumberText.h"
 
@@ -31,7 +31,7 @@ void fillWedge (juce::Graphics& g, const RotaryLayout::Circle& circle)
 }
 } // namespace
 
-ZLMRotaryControl::ZLMRotaryControl (ParameterManager* parameterManager, juce::String id,
+Knob::Knob (ParameterManager* parameterManager, juce::String id,
                                     ParameterManager::ParamData data)
     : ParameterComponentContinuous (*parameterManager, std::move (id))
     , paramData (std::move (data))
@@ -54,12 +54,12 @@ ZLMRotaryControl::ZLMRotaryControl (ParameterManager* parameterManager, juce::St
     setWantsKeyboardFocus (true);
 }
 
-ZLMRotaryControl::~ZLMRotaryControl()
+Knob::~Knob()
 {
     valueField.removeListener (this);
 }
 
-void ZLMRotaryControl::mouseDoubleClick (const juce::MouseEvent& event)
+void Knob::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (! isEnabled())
         return;
@@ -70,7 +70,7 @@ void ZLMRotaryControl::mouseDoubleClick (const juce::MouseEvent& event)
         resetToDefault();
 }
 
-void ZLMRotaryControl::openValueField()
+void Knob::openValueField()
 {
     showValueText = false;
     repaint();
@@ -80,17 +80,17 @@ void ZLMRotaryControl::openValueField()
     valueField.grabKeyboardFocus();
 }
 
-void ZLMRotaryControl::textEditorReturnKeyPressed (juce::TextEditor&)
+void Knob::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     commitValueField();
 }
 
-void ZLMRotaryControl::textEditorFocusLost (juce::TextEditor&)
+void Knob::textEditorFocusLost (juce::TextEditor&)
 {
     commitValueField();
 }
 
-void ZLMRotaryControl::commitValueField()
+void Knob::commitValueField()
 {
     // Hiding the focused field takes its focus away, which reports here a second time.
     if (! valueField.isVisible())
@@ -102,13 +102,13 @@ void ZLMRotaryControl::commitValueField()
     clampAndUpdateParameter (static_cast<float> (leadingNumber (valueField.getText().toStdString())));
 }
 
-juce::String ZLMRotaryControl::readoutText (float value) const
+juce::String Knob::readoutText (float value) const
 {
     const auto useOwnText = style == 0 && paramData.valueToText != nullptr;
     return (useOwnText ? paramData.valueToText (value) : formatValue (value)) + getUnitLabel();
 }
 
-void ZLMRotaryControl::drawComponent (juce::Graphics& g, float v)
+void Knob::drawComponent (juce::Graphics& g, float v)
 {
     const auto layout = RotaryLayout::create (style, getWidth(), getHeight(), bottomInset, valueField.getBounds());
 

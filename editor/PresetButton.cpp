@@ -1,4 +1,4 @@
-#include "editor/ZLMPresetButton.h"
+#include "editor/PresetButton.h"
 
 namespace
 {
@@ -12,29 +12,29 @@ void fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b
 }
 } // namespace
 
-ZLMPresetButton::ZLMPresetButton() = default;
+PresetButton::PresetButton() = default;
 
-ZLMPresetButton::~ZLMPresetButton() = default;
+PresetButton::~PresetButton() = default;
 
-void ZLMPresetButton::mouseEnter (const juce::MouseEvent&)
+void PresetButton::mouseEnter (const juce::MouseEvent&)
 {
     isMouseOver = true;
     repaint();
 }
 
-void ZLMPresetButton::mouseExit (const juce::MouseEvent&)
+void PresetButton::mouseExit (const juce::MouseEvent&)
 {
     isMouseOver = false;
     repaint();
 }
 
-void ZLMPresetButton::mouseDown (const juce::MouseEvent&)
+void PresetButton::mouseDown (const juce::MouseEvent&)
 {
     if (onClick != nullptr)
         onClick();
 }
 
-void ZLMPresetButton::paint (juce::Graphics& g)
+void PresetButton::paint (juce::Graphics& g)
 {
     g.setColour (isMouseOver ? colour : juce::Colours::grey);
 
@@ -68,7 +68,7 @@ void ZLMPresetButton::paint (juce::Graphics& g)
     }
 }
 
-void ZLMPresetButton::drawSaveSymbol (juce::Graphics& g, float w, float h) const
+void PresetButton::drawSaveSymbol (juce::Graphics& g, float w, float h) const
 {
     const auto halfW = static_cast<float> (getWidth() / 2);
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);

@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/RotaryLayout.h"
-#include "editor/ZLMRotaryControl.h"
+#include "editor/Knob.h"
 
 #include <cmath>
 
@@ -65,9 +65,9 @@ juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
 class RotaryControlTest : public ProcessorFixture
 {
 protected:
-    std::unique_ptr<ZLMRotaryControl> makeKnob (const KnobSetup& setup, bool withTexts = false)
+    std::unique_ptr<Knob> makeKnob (const KnobSetup& setup, bool withTexts = false)
     {
-        auto knob = std::make_unique<ZLMRotaryControl> (&manager(), setup.parameterId, ParameterManager::ParamData{});
+        auto knob = std::make_unique<Knob> (&manager(), setup.parameterId, ParameterManager::ParamData{});
         knob->setBounds (0, 0, setup.width, setup.height);
         knob->style = setup.style;
         knob->bottomInset = setup.bottomInset;

@@ -1,13 +1,13 @@
-#include "editor/ZLMPresetLabel.h"
+#include "editor/PresetLabel.h"
 
-ZLMPresetLabel::ZLMPresetLabel()
+PresetLabel::PresetLabel()
 {
     setInterceptsMouseClicks (false, false);
 }
 
-ZLMPresetLabel::~ZLMPresetLabel() = default;
+PresetLabel::~PresetLabel() = default;
 
-void ZLMPresetLabel::paint (juce::Graphics& g)
+void PresetLabel::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::grey.withAlpha ((juce::uint8)0x3F));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 2.0f);
@@ -18,4 +18,4 @@ void ZLMPresetLabel::paint (juce::Graphics& g)
                 true);
 }
 
-void ZLMPresetLabel::resized() {}
+void PresetLabel::resized() {}

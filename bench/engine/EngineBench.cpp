@@ -1,18 +1,19 @@
 #include "BenchmarkSupport.h"
 
-#include "engine/TarvikEffect.h"
+#include "engine/Engine.h"
+
+using namespace dsp;
 
 namespace
 {
 using BenchmarkSupport::framesPerBlock;
 
-// The whole chain as the processor drives it: one call per stereo frame through the Effect interface.
-void tarvikEffect (benchmark::State& state)
+// The whole chain as the processor drives it: one call per stereo frame.
+void wholeEngine (benchmark::State& state)
 {
     const auto& noise = BenchmarkSupport::noiseBlock();
-    TarvikEffect engine;
-    Effect& effect = engine;
-    effect.init (44100.0);
+    Engine engine;
+    engine.init (44100.0);
 
     for (auto _ : state)
     {
@@ -20,7 +21,7 @@ void tarvikEffect (benchmark::State& state)
         {
             double left = noise.left[i];
             double right = noise.right[i];
-            effect.process (left, right);
+            engine.process (left, right);
             benchmark::DoNotOptimize (left);
             benchmark::DoNotOptimize (right);
         }
@@ -31,4 +32,4 @@ void tarvikEffect (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tarvikEffect);
+BENCHMARK (wholeEngine);

@@ -1,13 +1,13 @@
-#include "editor/ZLMPowerButton.h"
+#include "editor/PowerSwitch.h"
 
-ZLMPowerButton::ZLMPowerButton (ParameterManager& parameterManager, juce::String id)
+PowerSwitch::PowerSwitch (ParameterManager& parameterManager, juce::String id)
     : ParameterComponentDiscrete (parameterManager, std::move (id))
 {
 }
 
-ZLMPowerButton::~ZLMPowerButton() = default;
+PowerSwitch::~PowerSwitch() = default;
 
-void ZLMPowerButton::drawComponent (juce::Graphics& g, int state)
+void PowerSwitch::drawComponent (juce::Graphics& g, int state)
 {
     const auto w = static_cast<float> (std::max (0, getWidth() - 4));
     const auto h = static_cast<float> (std::max (0, getHeight() - 4));

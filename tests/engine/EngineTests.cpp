@@ -5,13 +5,15 @@
 #include <cmath>
 #include <functional>
 
+using namespace dsp;
+
 namespace
 {
 using namespace EngineTestSupport;
 
-TEST (TarvikEffect, SilenceInGivesSilenceOut)
+TEST (Engine, SilenceInGivesSilenceOut)
 {
-    TarvikEffect effect;
+    Engine effect;
 
     for (int i = 0; i < 44100; ++i)
     {
@@ -24,9 +26,9 @@ TEST (TarvikEffect, SilenceInGivesSilenceOut)
     EXPECT_EQ (effect.getMaxValue (1), -96.0f);
 }
 
-TEST (TarvikEffect, OutputRisesFromSilenceAfterConstruction)
+TEST (Engine, OutputRisesFromSilenceAfterConstruction)
 {
-    TarvikEffect effect;
+    Engine effect;
     TestSignals::Noise noise (0.5);
 
     // The parallel section's level starts at 0 and has covered one smoother step on the first frame.
@@ -48,9 +50,9 @@ TEST (TarvikEffect, OutputRisesFromSilenceAfterConstruction)
     EXPECT_GT (std::sqrt (sumOfSquares / 4410.0), 0.05);
 }
 
-TEST (TarvikEffect, PowerOffPassesTheInputBitForBitOnceSettled)
+TEST (Engine, PowerOffPassesTheInputBitForBitOnceSettled)
 {
-    TarvikEffect effect;
+    Engine effect;
     effect.setPower (0.0);
     TestSignals::Noise noise (1.0);
 
@@ -66,9 +68,9 @@ TEST (TarvikEffect, PowerOffPassesTheInputBitForBitOnceSettled)
     }
 }
 
-TEST (TarvikEffect, ProcessesMusicWhenPowered)
+TEST (Engine, ProcessesMusicWhenPowered)
 {
-    TarvikEffect effect;
+    Engine effect;
     double largestChange = 0.0;
 
     for (long i = 0; i < 44100; ++i)
@@ -86,8 +88,8 @@ TEST (TarvikEffect, ProcessesMusicWhenPowered)
 struct SectionCase
 {
     const char* name;
-    std::function<void (TarvikEffect&)> zeroAmount;
-    std::function<void (TarvikEffect&)> bypass;
+    std::function<void (Engine&)> zeroAmount;
+    std::function<void (Engine&)> bypass;
 };
 
 class SectionSwitch : public ::testing::TestWithParam<SectionCase>
@@ -95,7 +97,7 @@ class SectionSwitch : public ::testing::TestWithParam<SectionCase>
 protected:
     // Largest difference between the outputs of two engines on the same noise, once the start-up glide has
     // left the compressors' memories: the parallel compressor's mean square takes seconds to forget it.
-    static double largestDifference (TarvikEffect& a, TarvikEffect& b)
+    static double largestDifference (Engine& a, Engine& b)
     {
         TestSignals::Noise noise (0.7);
         double largest = 0.0;
@@ -116,8 +118,8 @@ protected:
 
 TEST_P (SectionSwitch, AmountZeroAndBypassBothPassTheSection)
 {
-    TarvikEffect byAmount;
-    TarvikEffect byBypass;
+    Engine byAmount;
+    Engine byBypass;
     GetParam().zeroAmount (byAmount);
     GetParam().bypass (byBypass);
     EXPECT_LT (largestDifference (byAmount, byBypass), 1e-12);
@@ -125,8 +127,8 @@ TEST_P (SectionSwitch, AmountZeroAndBypassBothPassTheSection)
 
 TEST_P (SectionSwitch, ActiveSectionChangesTheOutput)
 {
-    TarvikEffect active;
-    TarvikEffect bypassed;
+    Engine active;
+    Engine bypassed;
     GetParam().bypass (bypassed);
     EXPECT_GT (largestDifference (active, bypassed), 1e-3);
 }
@@ -140,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P (Sections, SectionSwitch,
                                                           [] (auto& e) { e.setParallelBypass (1.0); } }),
                           TestSignals::nameOfCase<SectionSwitch::ParamType>);
 
-TEST (TarvikEffect, GainScalesTheOutput)
+TEST (Engine, GainScalesTheOutput)
 {
-    TarvikEffect unity;
-    TarvikEffect halved;
-    halved.setGain (Tarvik::ParameterMapping::gainFromDecibels (-6.0));
+    Engine unity;
+    Engine halved;
+    halved.setGain (dsp::mapping::gainFromDecibels (-6.0));
 
     for (long i = 0; i < 44100; ++i)
     {
@@ -174,8 +176,8 @@ class Crossfeed : public ::testing::TestWithParam<CrossfeedCase>
 TEST_P (Crossfeed, AHitOnOneChannelShapesTheOther)
 {
     const bool hitOnRight = GetParam().hitOnRight;
-    TarvikEffect withHit;
-    TarvikEffect without;
+    Engine withHit;
+    Engine without;
 
     for (auto* effect : { &withHit, &without })
     {
@@ -215,7 +217,7 @@ TEST_P (Crossfeed, AHitOnOneChannelShapesTheOther)
 TEST_P (Crossfeed, OppositeChannelCountsSeventyFourPercent)
 {
     const bool ownIsLeft = GetParam().hitOnRight;
-    TarvikEffect effect;
+    Engine effect;
     effect.setMultibandBypass (1.0);
     effect.setParallelBypass (1.0);
     TestSignals::Noise noise (0.8);
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P (Channels, Crossfeed,
 
 TEST (ParameterMapping, SwitchesAreOnFromOneHalfUpwards)
 {
-    using namespace Tarvik::ParameterMapping;
+    using namespace dsp::mapping;
     EXPECT_EQ (switchOn (0.5), 1.0);
     EXPECT_EQ (switchOn (0.49), 0.0);
     EXPECT_EQ (bypassFromPowerSwitch (0.5), 0.0);

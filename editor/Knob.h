@@ -1,18 +1,18 @@
 #pragma once
 
 #include "editor/ParameterComponentContinuous.h"
-#include "editor/ZLMTextEditor.h"
+#include "editor/ValueField.h"
 
 #include <array>
 
 // The editor's knob: a 270-degree track, a value arc, a pointer dot, five scale labels, a caption
 // and a readout. Double-clicking the readout opens a field for typing a value; double-clicking
 // anywhere else resets the parameter. The owner sets the look, the layout and valueField's bounds.
-class ZLMRotaryControl : public ParameterComponentContinuous, private juce::TextEditor::Listener
+class Knob : public ParameterComponentContinuous, private juce::TextEditor::Listener
 {
 public:
-    ZLMRotaryControl (ParameterManager* manager, juce::String parameterId, ParameterManager::ParamData paramData);
-    ~ZLMRotaryControl() override;
+    Knob (ParameterManager* manager, juce::String parameterId, ParameterManager::ParamData paramData);
+    ~Knob() override;
 
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void drawComponent (juce::Graphics& g, float normalisedValue) override;
@@ -31,7 +31,7 @@ public:
     int style = 1;       // 1: large layout, 0: compact layout
     int bottomInset = 0; // pixels taken off the drawing height
     int bipolar = 0;     // non-zero: the value arc grows from 12 o'clock
-    ZLMTextEditor valueField;
+    ValueField valueField;
 
 private:
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -43,5 +43,5 @@ private:
 
     bool showValueText = true;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMRotaryControl)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

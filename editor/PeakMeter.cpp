@@ -1,4 +1,4 @@
-#include "editor/ZLMPeakMeter.h"
+#include "editor/PeakMeter.h"
 
 namespace
 {
@@ -20,14 +20,14 @@ float sanitisedLevel (float level) noexcept
 }
 } // namespace
 
-ZLMPeakMeter::ZLMPeakMeter (const DataSource* meterSource)
+PeakMeter::PeakMeter (const DataSource* meterSource)
     : source (meterSource)
 {
 }
 
-ZLMPeakMeter::~ZLMPeakMeter() = default;
+PeakMeter::~PeakMeter() = default;
 
-juce::String ZLMPeakMeter::peakText (float peakDecibels)
+juce::String PeakMeter::peakText (float peakDecibels)
 {
     if (! (peakDecibels >= floorDecibels))
         return "-inf";
@@ -35,7 +35,7 @@ juce::String ZLMPeakMeter::peakText (float peakDecibels)
     return juce::String (peakDecibels, 1);
 }
 
-void ZLMPeakMeter::readSource()
+void PeakMeter::readSource()
 {
     if (source == nullptr)
         return;
@@ -50,7 +50,7 @@ void ZLMPeakMeter::readSource()
         peaks[(size_t)channel] = source->getMaxValue (channel);
 }
 
-void ZLMPeakMeter::paint (juce::Graphics& g)
+void PeakMeter::paint (juce::Graphics& g)
 {
     const auto width = getWidth();
     const auto height = getHeight();

@@ -1,13 +1,13 @@
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 
 #include "core/DisplayFeed.h"
 #include "core/EngineParameterMapping.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
-#include "editor/PluginEditor.h"
+#include "editor/DravlenEditor.h"
 
 
-TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
+DravlenProcessor::DravlenProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -25,14 +25,14 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
     parameterManager.parameters.state = juce::ValueTree (juce::Identifier (stateTag));
 }
 
-TemplateEffectAudioProcessor::~TemplateEffectAudioProcessor() = default;
+DravlenProcessor::~DravlenProcessor() = default;
 
-const juce::String TemplateEffectAudioProcessor::getName() const
+const juce::String DravlenProcessor::getName() const
 {
     return "Dravlen 2 Lite";
 }
 
-void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void DravlenProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     DisplayFeed::prepare (outputVisualiser, outputVisualiserBuffer, sampleRate, samplesPerBlock);
     DisplayFeed::prepare (inputVisualiser, inputVisualiserBuffer, sampleRate, samplesPerBlock);
@@ -41,9 +41,9 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int samples
     effect.init (sampleRate);
 }
 
-void TemplateEffectAudioProcessor::releaseResources() {}
+void DravlenProcessor::releaseResources() {}
 
-void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -83,26 +83,26 @@ void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     DisplayFeed::push (buffer, outputVisualiserBuffer, outputVisualiser);
 }
 
-double TemplateEffectAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool TemplateEffectAudioProcessor::acceptsMidi() const { return false; }
-bool TemplateEffectAudioProcessor::producesMidi() const { return false; }
-bool TemplateEffectAudioProcessor::isMidiEffect() const { return false; }
+double DravlenProcessor::getTailLengthSeconds() const { return 0.0; }
+bool DravlenProcessor::acceptsMidi() const { return false; }
+bool DravlenProcessor::producesMidi() const { return false; }
+bool DravlenProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
+juce::AudioProcessorEditor* DravlenProcessor::createEditor()
 {
-    return new TemplateEffectAudioProcessorEditor (*this);
+    return new DravlenEditor (*this);
 }
 
-bool TemplateEffectAudioProcessor::hasEditor() const { return true; }
+bool DravlenProcessor::hasEditor() const { return true; }
 
 // Presets have their own library; the host's program interface shows a single unnamed program.
-int TemplateEffectAudioProcessor::getNumPrograms() { return 1; }
-int TemplateEffectAudioProcessor::getCurrentProgram() { return 0; }
-void TemplateEffectAudioProcessor::setCurrentProgram (int) {}
-const juce::String TemplateEffectAudioProcessor::getProgramName (int) { return {}; }
-void TemplateEffectAudioProcessor::changeProgramName (int, const juce::String&) {}
+int DravlenProcessor::getNumPrograms() { return 1; }
+int DravlenProcessor::getCurrentProgram() { return 0; }
+void DravlenProcessor::setCurrentProgram (int) {}
+const juce::String DravlenProcessor::getProgramName (int) { return {}; }
+void DravlenProcessor::changeProgramName (int, const juce::String&) {}
 
-void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void DravlenProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto& parameters = parameterManager.parameters;
 
@@ -157,7 +157,7 @@ juce::String stateText (const void* data, int sizeInBytes)
 }
 } // namespace
 
-void TemplateEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void DravlenProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = juce::parseXML (stateText (data, sizeInBytes));
 
@@ -167,7 +167,7 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
     restore (juce::ValueTree::fromXml (*xml));
 }
 
-void TemplateEffectAudioProcessor::restore (juce::ValueTree newState)
+void DravlenProcessor::restore (juce::ValueTree newState)
 {
     // Values are read here as numbers, so the tree never hands their text to the framework's
     // number reader, which overflows on an absurd exponent.
@@ -188,12 +188,12 @@ void TemplateEffectAudioProcessor::restore (juce::ValueTree newState)
         parameterManager.setRawValue (id, value);
 }
 
-void TemplateEffectAudioProcessor::onParameterChanged (juce::String parameterID)
+void DravlenProcessor::onParameterChanged (juce::String parameterID)
 {
     applyParameterToEngine (effect, parameterID, static_cast<double> (parameterManager.getRawValue (parameterID)));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TemplateEffectAudioProcessor();
+    return new DravlenProcessor();
 }

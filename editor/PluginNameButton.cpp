@@ -1,16 +1,16 @@
-#include "editor/ZLMPluginNameButton.h"
+#include "editor/PluginNameButton.h"
 
 #include "editor/Palette.h"
 
-ZLMPluginNameButton::ZLMPluginNameButton (ParameterManager& parameterManager, juce::String id, juce::Font nameFont)
+PluginNameButton::PluginNameButton (ParameterManager& parameterManager, juce::String id, juce::Font nameFont)
     : ParameterComponentDiscrete (parameterManager, std::move (id))
     , font (std::move (nameFont))
 {
 }
 
-ZLMPluginNameButton::~ZLMPluginNameButton() = default;
+PluginNameButton::~PluginNameButton() = default;
 
-void ZLMPluginNameButton::drawComponent (juce::Graphics& g, int state)
+void PluginNameButton::drawComponent (juce::Graphics& g, int state)
 {
     const auto on = state != 0;
     const auto area = getLocalBounds();

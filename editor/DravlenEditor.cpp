@@ -1,7 +1,7 @@
-#include "editor/PluginEditor.h"
+#include "editor/DravlenEditor.h"
 
 #include "core/ParameterTable.h"
-#include "core/PluginProcessor.h"
+#include "core/DravlenProcessor.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 
@@ -45,7 +45,7 @@ void showValue (ParameterComponentContinuous& control, float live)
 }
 } // namespace
 
-TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (TemplateEffectAudioProcessor& p,
+DravlenEditor::DravlenEditor (DravlenProcessor& p,
                                                                         EditorServices services)
     : AudioProcessorEditor (p)
     , processor (p)
@@ -77,14 +77,14 @@ TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (Template
     startTimer (refreshIntervalMs);
 }
 
-TemplateEffectAudioProcessorEditor::~TemplateEffectAudioProcessorEditor()
+DravlenEditor::~DravlenEditor()
 {
     // The displays belong to the processor and outlive this window.
     removeChildComponent (outputDisplay);
     removeChildComponent (inputDisplay);
 }
 
-void TemplateEffectAudioProcessorEditor::configureChildren (const EditorServices& services)
+void DravlenEditor::configureChildren (const EditorServices& services)
 {
     background.bracketColour = Palette::caption;
     background.titleColour = Palette::caption;
@@ -144,7 +144,7 @@ void TemplateEffectAudioProcessorEditor::configureChildren (const EditorServices
     addAndMakeVisible (companyLogo);
 }
 
-void TemplateEffectAudioProcessorEditor::configureKnob (ZLMRotaryControl& knob, const juce::String& caption,
+void DravlenEditor::configureKnob (Knob& knob, const juce::String& caption,
                                                         std::array<juce::String, 5> scaleLabels, int bipolar)
 {
     knob.caption = caption;
@@ -158,7 +158,7 @@ void TemplateEffectAudioProcessorEditor::configureKnob (ZLMRotaryControl& knob, 
     knob.scaleColour = Palette::caption;
 }
 
-void TemplateEffectAudioProcessorEditor::wirePresetButtons()
+void DravlenEditor::wirePresetButtons()
 {
     const std::array<std::function<void()>, 4> actions{ [this] { presetActions.previousPreset(); },
                                                         [this] { presetActions.nextPreset(); },
@@ -174,27 +174,27 @@ void TemplateEffectAudioProcessorEditor::wirePresetButtons()
     }
 }
 
-void TemplateEffectAudioProcessorEditor::paint (juce::Graphics& g)
+void DravlenEditor::paint (juce::Graphics& g)
 {
     // Never seen: the background covers the whole window.
     g.fillAll (juce::Colours::white);
 }
 
-void TemplateEffectAudioProcessorEditor::resized()
+void DravlenEditor::resized()
 {
     background.setBounds (getLocalBounds());
     pluginNameButton.setBounds (10, 0, 167, 37);
     companyLogo.setBounds (13, 40, 100, 30);
     buyLink.setBounds (420, 40, 100, 30);
 
-    presetButtons[ZLMPresetButton::previous].setBounds (313, 11, 8, 15);
-    presetButtons[ZLMPresetButton::next].setBounds (564, 11, 8, 15);
-    presetButtons[ZLMPresetButton::load].setBounds (532, 12, 18, 15);
-    presetButtons[ZLMPresetButton::save].setBounds (590, 10, 16, 16);
+    presetButtons[PresetButton::previous].setBounds (313, 11, 8, 15);
+    presetButtons[PresetButton::next].setBounds (564, 11, 8, 15);
+    presetButtons[PresetButton::load].setBounds (532, 12, 18, 15);
+    presetButtons[PresetButton::save].setBounds (590, 10, 16, 16);
     presetLabel.setBounds (329, 10, 227, 17);
 
     // The amount knobs reach 5 pixels below the window; that part is clipped.
-    const std::array<std::pair<ZLMRotaryControl*, int>, 3> amountKnobs{
+    const std::array<std::pair<Knob*, int>, 3> amountKnobs{
         { { &transientsControl, 12 }, { &multibandControl, 174 }, { &parallelControl, 335 } }
     };
 
@@ -220,12 +220,12 @@ void TemplateEffectAudioProcessorEditor::resized()
     peakMeter.setBounds (518, 45, 80, 230);
 }
 
-void TemplateEffectAudioProcessorEditor::timerCallback()
+void DravlenEditor::timerCallback()
 {
     updateGuiFromProcessor();
 }
 
-void TemplateEffectAudioProcessorEditor::updateGuiFromProcessor()
+void DravlenEditor::updateGuiFromProcessor()
 {
     const auto& manager = processor.getParameterManager();
     const auto master = isOn (manager, ParameterIds::power);
@@ -236,7 +236,7 @@ void TemplateEffectAudioProcessorEditor::updateGuiFromProcessor()
     background.mainPowerOn = master;
 
     for (const auto& [knob, on] :
-         std::initializer_list<std::pair<ZLMRotaryControl*, bool>>{ { &transientsControl, transients },
+         std::initializer_list<std::pair<Knob*, bool>>{ { &transientsControl, transients },
                                                                     { &multibandControl, multiband },
                                                                     { &parallelControl, parallel },
                                                                     { &gainControl, master } })

@@ -4,11 +4,11 @@
 
 // The field in the top bar that shows the current preset's name. Its rightmost 30 pixels stay free
 // of text for the load button that sits there.
-class ZLMPresetLabel : public juce::Component
+class PresetLabel : public juce::Component
 {
 public:
-    ZLMPresetLabel();
-    ~ZLMPresetLabel() override;
+    PresetLabel();
+    ~PresetLabel() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

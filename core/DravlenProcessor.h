@@ -1,19 +1,19 @@
 #pragma once
 
 #include "core/ParameterManager.h"
-#include "engine/TarvikEffect.h"
+#include "engine/Engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <vector>
 
-class TemplateEffectAudioProcessor : public juce::AudioProcessor,
+class DravlenProcessor : public juce::AudioProcessor,
                                      public ParameterManager::CallbackListener
 {
 public:
-    TemplateEffectAudioProcessor();
-    ~TemplateEffectAudioProcessor() override;
+    DravlenProcessor();
+    ~DravlenProcessor() override;
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -43,7 +43,7 @@ public:
     ParameterManager& getParameterManager() noexcept { return parameterManager; }
     const PeakMeterDataSource& getMeterSource() const noexcept { return effect; }
     // Read only on the audio thread, or once it has stopped.
-    TarvikEffect::Targets getEngineTargets() const noexcept { return effect.getTargets(); }
+    dsp::Engine::Targets getEngineTargets() const noexcept { return effect.getTargets(); }
     const std::vector<ParameterManager::ParamData>& getParameterTable() const noexcept { return parameterTable; }
     juce::AudioVisualiserComponent& getInputVisualiser() noexcept { return inputVisualiser; }
     juce::AudioVisualiserComponent& getOutputVisualiser() noexcept { return outputVisualiser; }
@@ -51,7 +51,7 @@ public:
 private:
     void restore (juce::ValueTree newState);
 
-    TarvikEffect effect;
+    dsp::Engine effect;
     ParameterManager parameterManager { *this, *this };
     const std::vector<ParameterManager::ParamData> parameterTable;
     juce::AudioVisualiserComponent outputVisualiser { 1 };
@@ -60,5 +60,5 @@ private:
     juce::AudioBuffer<float> inputVisualiserBuffer;
     const juce::String stateTag { "Dravlen_2_Lite" };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateEffectAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)
 };

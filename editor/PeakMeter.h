@@ -9,13 +9,13 @@
 // The two-channel output meter: a bar, a clip box and the held peak of each channel. It reads the
 // engine through DataSource whenever it paints (the editor repaints it on every refresh) and keeps
 // the readings, which it draws unchanged while it is disabled.
-class ZLMPeakMeter : public juce::Component
+class PeakMeter : public juce::Component
 {
 public:
     using DataSource = PeakMeterDataSource;
 
-    explicit ZLMPeakMeter (const DataSource* source);
-    ~ZLMPeakMeter() override;
+    explicit PeakMeter (const DataSource* source);
+    ~PeakMeter() override;
 
     void paint (juce::Graphics& g) override;
 
@@ -34,5 +34,5 @@ private:
     std::array<bool, 2> clipped{ false, false };
     std::array<float, 2> peaks{ -96.0f, -96.0f };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMPeakMeter)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PeakMeter)
 };

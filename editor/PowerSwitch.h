@@ -3,11 +3,11 @@
 #include "editor/ParameterComponentDiscrete.h"
 
 // A section's round power switch: a ring, and a filled centre while the section is on.
-class ZLMPowerButton : public ParameterComponentDiscrete
+class PowerSwitch : public ParameterComponentDiscrete
 {
 public:
-    ZLMPowerButton (ParameterManager& manager, juce::String parameterId);
-    ~ZLMPowerButton() override;
+    PowerSwitch (ParameterManager& manager, juce::String parameterId);
+    ~PowerSwitch() override;
 
     void drawComponent (juce::Graphics& g, int state) override;
 
@@ -15,5 +15,5 @@ public:
     juce::Colour offColour{ 0x00000000 }; // the ring, in both states
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMPowerButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PowerSwitch)
 };

@@ -6,7 +6,7 @@
 
 // One of the preset selector's small symbol buttons. It acts on the press, with any mouse button,
 // and draws its symbol in colour while the pointer is over it, grey otherwise.
-class ZLMPresetButton : public juce::Component
+class PresetButton : public juce::Component
 {
 public:
     enum Kind
@@ -17,8 +17,8 @@ public:
         save = 3      // arrow into a tray
     };
 
-    ZLMPresetButton();
-    ~ZLMPresetButton() override;
+    PresetButton();
+    ~PresetButton() override;
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -36,5 +36,5 @@ private:
 
     bool isMouseOver = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMPresetButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetButton)
 };

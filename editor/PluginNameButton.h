@@ -4,11 +4,11 @@
 
 // The product name in the top bar, which doubles as the master power switch: the name and "Lite"
 // are drawn at half opacity while the master power is off.
-class ZLMPluginNameButton : public ParameterComponentDiscrete
+class PluginNameButton : public ParameterComponentDiscrete
 {
 public:
-    ZLMPluginNameButton (ParameterManager& manager, juce::String parameterId, juce::Font font);
-    ~ZLMPluginNameButton() override;
+    PluginNameButton (ParameterManager& manager, juce::String parameterId, juce::Font font);
+    ~PluginNameButton() override;
 
     void drawComponent (juce::Graphics& g, int state) override;
 
@@ -18,5 +18,5 @@ public:
 private:
     const juce::Font font;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMPluginNameButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginNameButton)
 };

@@ -2,7 +2,6 @@
 
 #include "BandSplit.h"
 #include "Compressor.h"
-#include "Effect.h"
 #include "FilterMono.h"
 #include "LevelMeter.h"
 #include "MeterDataSources.h"
@@ -11,21 +10,23 @@
 #include "ParameterSmoother.h"
 #include "TransientShaper.h"
 
+namespace dsp
+{
 // The sound engine: transient shaping, four-band compression, parallel compression, output gain and a master
 // cross-fade against the input, then the output meters. One stereo frame at a time, in place.
 //
 // Every stage advances on every frame, bypassed or not, so a section switched back on resumes with warm
 // state, and every control reaches the audio through a smoother.
-class TarvikEffect final : public Effect, public PeakMeterDataSource, public SidewaysMeterDataSource
+class Engine final : public PeakMeterDataSource
 {
 public:
-    TarvikEffect() noexcept;
+    Engine() noexcept;
 
     // Every filter, follower and smoother keeps its frequency in Hz and its time in ms at the new rate.
     // Clears no state.
-    void init (double sampleRate) noexcept override;
+    void init (double sampleRate) noexcept;
 
-    void process (double& left, double& right) noexcept override;
+    void process (double& left, double& right) noexcept;
 
     // Targets, written by the processor's parameter mapping.
     void setPower (double processedShare) noexcept { power = processedShare; }
@@ -50,10 +51,6 @@ public:
     bool getChannelIsClipped (int channel) const noexcept override;
     float getMaxValue (int channel) const noexcept override;
 
-    // No meter of this product shows these; they answer a constant.
-    float getNormalizedSidewaysMeterValue (int channel) const noexcept override;
-    bool getIsClipped (int channel) const noexcept override;
-
 private:
     struct Frame
     {
@@ -69,8 +66,8 @@ private:
     double sidechainCrossfeed;
     ParameterSmoother transientsBypassSmoother;
     ParameterSmoother sidechainCrossfeedSmoother;
-    TransientShaper transientShaper1;
-    TransientShaper transientShaper2;
+    TransientShaper onsetShaper;
+    TransientShaper tailShaper;
     FilterHighPassMono sidechainHighPassA;
     FilterHighPassMono sidechainHighPassB;
     FilterLowPassMono sidechainLowPassA;
@@ -91,6 +88,7 @@ private:
     ParameterSmoother gainSmoother;
 
     LevelMeter levelMeters[2];
-    Tarvik::Metering::ClipDetector<2> clipDetectors[2];
-    Tarvik::Metering::MaxValueDetector<2, -96> maxValueDetectors[2];
+    dsp::ClipDetector<2> clipDetectors[2];
+    dsp::MaxValueDetector<2, -96> maxValueDetectors[2];
 };
+} // namespace dsp

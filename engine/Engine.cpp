@@ -1,16 +1,18 @@
-#include "TarvikEffect.h"
+#include "Engine.h"
 
 #include "EngineSettings.h"
 #include "InputSanitiser.h"
 #include "OnePoleTiming.h"
 
+namespace dsp
+{
 namespace
 {
-namespace settings = Tarvik::EngineSettings;
+namespace settings = dsp::settings;
 
 ParameterSmoother controlSmoother (double startValue) noexcept
 {
-    return { settings::controlSmoothingMs, Tarvik::Utility::covers99Point3Percent, startValue };
+    return { settings::controlSmoothingMs, dsp::covers99Point3Percent, startValue };
 }
 
 bool isStereoChannel (int channel) noexcept
@@ -21,12 +23,12 @@ bool isStereoChannel (int channel) noexcept
 
 // The section smoothers start at 0 and power and gain at 1, so the output rises from silence over the first
 // 20 ms instead of starting with a click.
-TarvikEffect::TarvikEffect() noexcept
+Engine::Engine() noexcept
     : sidechainCrossfeed (settings::sidechainCrossfeed)
     , transientsBypassSmoother (controlSmoother (0.0))
     , sidechainCrossfeedSmoother (controlSmoother (0.0))
-    , transientShaper1 (settings::transientShaper1)
-    , transientShaper2 (settings::transientShaper2)
+    , onsetShaper (settings::onsetShaper)
+    , tailShaper (settings::tailShaper)
     , bandSplit (settings::crossoverLowHz, settings::crossoverMidHz, settings::crossoverHighHz)
     , multibandBypassSmoother (controlSmoother (0.0))
     , multibandAmountSmoother (controlSmoother (0.0))
@@ -51,14 +53,14 @@ TarvikEffect::TarvikEffect() noexcept
     }
 }
 
-void TarvikEffect::init (double sampleRate) noexcept
+void Engine::init (double sampleRate) noexcept
 {
     for (auto* smoother : { &transientsBypassSmoother, &sidechainCrossfeedSmoother, &multibandBypassSmoother,
                             &multibandAmountSmoother, &powerSmoother, &gainSmoother })
         smoother->setSampleRate (sampleRate);
 
-    transientShaper1.setSampleRate (sampleRate);
-    transientShaper2.setSampleRate (sampleRate);
+    onsetShaper.setSampleRate (sampleRate);
+    tailShaper.setSampleRate (sampleRate);
     sidechainHighPassA.setSampleRate (sampleRate);
     sidechainHighPassB.setSampleRate (sampleRate);
     sidechainLowPassA.setSampleRate (sampleRate);
@@ -78,15 +80,15 @@ void TarvikEffect::init (double sampleRate) noexcept
     }
 }
 
-void TarvikEffect::setTransientsAmount (double share) noexcept
+void Engine::setTransientsAmount (double share) noexcept
 {
-    transientShaper1.setAmount (share);
-    transientShaper2.setAmount (share);
+    onsetShaper.setAmount (share);
+    tailShaper.setAmount (share);
 }
 
-void TarvikEffect::process (double& left, double& right) noexcept
+void Engine::process (double& left, double& right) noexcept
 {
-    Tarvik::Utility::sanitiseFrame (left, right);
+    dsp::sanitiseFrame (left, right);
     const Frame input{ left, right };
 
     const Frame x = shapeTransients (input);
@@ -114,7 +116,7 @@ void TarvikEffect::process (double& left, double& right) noexcept
     meter (output);
 }
 
-TarvikEffect::Frame TarvikEffect::shapeTransients (Frame input) noexcept
+Engine::Frame Engine::shapeTransients (Frame input) noexcept
 {
     const double c = sidechainCrossfeedSmoother.next (sidechainCrossfeed);
     const double detectorA =
@@ -123,14 +125,14 @@ TarvikEffect::Frame TarvikEffect::shapeTransients (Frame input) noexcept
         sidechainLowPassB.processSample (sidechainHighPassB.processSample (c * input.left + (1.0 - c) * input.right));
 
     Frame shaped = input;
-    transientShaper1.process (shaped.left, shaped.right, detectorA, detectorB);
-    transientShaper2.process (shaped.left, shaped.right, detectorA, detectorB);
+    onsetShaper.process (shaped.left, shaped.right, detectorA, detectorB);
+    tailShaper.process (shaped.left, shaped.right, detectorA, detectorB);
 
     const double b = transientsBypassSmoother.next (transientsBypass);
     return { (1.0 - b) * shaped.left + b * input.left, (1.0 - b) * shaped.right + b * input.right };
 }
 
-TarvikEffect::Frame TarvikEffect::compressBands (Frame input) noexcept
+Engine::Frame Engine::compressBands (Frame input) noexcept
 {
     auto bandsLeft = bandSplit.split (input.left, 0);
     auto bandsRight = bandSplit.split (input.right, 1);
@@ -141,7 +143,7 @@ TarvikEffect::Frame TarvikEffect::compressBands (Frame input) noexcept
     return { BandSplit::sum (bandsLeft), BandSplit::sum (bandsRight) };
 }
 
-void TarvikEffect::meter (Frame output) noexcept
+void Engine::meter (Frame output) noexcept
 {
     levelMeters[0].addSample (output.left);
     levelMeters[1].addSample (output.right);
@@ -151,35 +153,25 @@ void TarvikEffect::meter (Frame output) noexcept
     maxValueDetectors[1].addSample (output.right);
 }
 
-float TarvikEffect::getNormalizedMeterValue (int channel) const noexcept
+float Engine::getNormalizedMeterValue (int channel) const noexcept
 {
     return isStereoChannel (channel) ? static_cast<float> (levelMeters[channel].getNormalizedValue()) : 0.0f;
 }
 
-bool TarvikEffect::getChannelIsClipped (int channel) const noexcept
+bool Engine::getChannelIsClipped (int channel) const noexcept
 {
     return isStereoChannel (channel) && clipDetectors[channel].isClipped();
 }
 
-float TarvikEffect::getMaxValue (int channel) const noexcept
+float Engine::getMaxValue (int channel) const noexcept
 {
     return isStereoChannel (channel) ? static_cast<float> (maxValueDetectors[channel].getMaxValueDb()) : 0.0f;
 }
 
-float TarvikEffect::getNormalizedSidewaysMeterValue (int) const noexcept
-{
-    return 1.0f;
-}
-
-bool TarvikEffect::getIsClipped (int) const noexcept
-{
-    return true;
-}
-
-TarvikEffect::Targets TarvikEffect::getTargets() const noexcept
+Engine::Targets Engine::getTargets() const noexcept
 {
     return { power,
-             transientShaper1.getAmount(),
+             onsetShaper.getAmount(),
              transientsBypass,
              multibandAmount,
              multibandBypass,
@@ -187,3 +179,4 @@ TarvikEffect::Targets TarvikEffect::getTargets() const noexcept
              parallelCompressor.getBypass(),
              gain };
 }
+} // namespace dsp

@@ -6,11 +6,11 @@
 
 // A line of text that opens a web page when pressed with any mouse button, and brightens while the
 // pointer is over it. The logo and the full-version link are two of these.
-class ZLMTextLink : public juce::Component
+class TextLink : public juce::Component
 {
 public:
-    ZLMTextLink (juce::String text, juce::URL page, juce::Font font);
-    ~ZLMTextLink() override;
+    TextLink (juce::String text, juce::URL page, juce::Font font);
+    ~TextLink() override;
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -31,19 +31,19 @@ private:
     const juce::Font font;
     bool isMouseOver = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLMTextLink)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLink)
 };
 
 // The maker's name; opens the maker's home page.
-class ZLMCompanyLogo : public ZLMTextLink
+class CompanyLogo : public TextLink
 {
 public:
-    explicit ZLMCompanyLogo (juce::Font font);
+    explicit CompanyLogo (juce::Font font);
 };
 
 // "Get Full Version"; opens the full edition's product page.
-class ZLMBuyLink : public ZLMTextLink
+class FullVersionLink : public TextLink
 {
 public:
-    explicit ZLMBuyLink (juce::Font font);
+    explicit FullVersionLink (juce::Font font);
 };

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editor/Background.h"
+#include "editor/EditorServices.h"
+#include "editor/PresetActions.h"
+#include "editor/PeakMeter.h"
+#include "editor/PluginNameButton.h"
+#include "editor/PowerSwitch.h"
+#include "editor/PresetButton.h"
+#include "editor/PresetLabel.h"
+#include "editor/Knob.h"
+#include "editor/TextLink.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+
+class DravlenProcessor;
+
+// The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
+// processor by a 20 ms refresh that dims the controls of switched-off sections and shows every
+// parameter's current value. The two waveform displays are the processor's; the window only places
+// and dims them.
+class DravlenEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {});
+    ~DravlenEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // One refresh: the power flags, the dimming and the values shown.
+    void updateGuiFromProcessor();
+
+    static constexpr int editorWidth = 625;
+    static constexpr int editorHeight = 395;
+    static constexpr int refreshIntervalMs = 20;
+
+    // The children, for tests.
+    Background& getBackground() noexcept { return background; }
+    CompanyLogo& getCompanyLogo() noexcept { return companyLogo; }
+    FullVersionLink& getBuyLink() noexcept { return buyLink; }
+    PluginNameButton& getPluginNameButton() noexcept { return pluginNameButton; }
+    PresetButton& getPresetButton (PresetButton::Kind kind) noexcept { return presetButtons[(size_t)kind]; }
+    PresetLabel& getPresetLabel() noexcept { return presetLabel; }
+    Knob& getTransientsControl() noexcept { return transientsControl; }
+    Knob& getMultibandControl() noexcept { return multibandControl; }
+    Knob& getParallelControl() noexcept { return parallelControl; }
+    Knob& getGainControl() noexcept { return gainControl; }
+    PowerSwitch& getTransientsPowerButton() noexcept { return transientsPowerButton; }
+    PowerSwitch& getMultibandPowerButton() noexcept { return multibandPowerButton; }
+    PowerSwitch& getParallelPowerButton() noexcept { return parallelPowerButton; }
+    PeakMeter& getPeakMeter() noexcept { return peakMeter; }
+
+private:
+    void timerCallback() override;
+    void configureChildren (const EditorServices& services);
+    void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
+                        int bipolar);
+    void wirePresetButtons();
+
+    DravlenProcessor& processor;
+    const juce::Font displayFont;
+    const juce::Font productNameFont;
+    Background background;
+    CompanyLogo companyLogo;
+    FullVersionLink buyLink;
+    PluginNameButton pluginNameButton;
+    PresetManager presetManager;
+    std::array<PresetButton, 4> presetButtons;
+    PresetLabel presetLabel;
+    PresetActions presetActions;
+    Knob transientsControl, multibandControl, parallelControl;
+    PowerSwitch transientsPowerButton, multibandPowerButton, parallelPowerButton;
+    Knob gainControl;
+    PeakMeter peakMeter;
+    juce::AudioVisualiserComponent* outputDisplay = nullptr;
+    juce::AudioVisualiserComponent* inputDisplay = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
+};
