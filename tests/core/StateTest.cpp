@@ -205,8 +205,8 @@ TEST_F (StateTest, TextEndsAtTheFirstZeroByte)
 namespace
 {
 const std::vector<std::pair<const char*, float>> storedValues{
-    { "powerId", 1.0f },      { "transientsId", 73.5f }, { "transientsPowerId", 0.0f }, { "multibandId", 12.0f },
-    { "multibandPowerId", 1.0f }, { "parallelId", 88.25f }, { "parallelPowerId", 0.0f }, { "gainId", -4.5f },
+    { "powerId", 1.0f },      { "transientsId", 75.0f }, { "transientsPowerId", 0.0f }, { "multibandId", 25.0f },
+    { "multibandPowerId", 1.0f }, { "parallelId", 100.0f }, { "parallelPowerId", 0.0f }, { "gainId", -4.5f },
 };
 
 juce::File storedFixture (const char* name)
