@@ -9,6 +9,57 @@ BandSplit::BandSplit (double lowHz, double midHz, double highHz) noexcept
 {
 }
 
+// All six sections in one loop on local copies, so their recursions overlap instead of running one
+// filter's dependency chain at a time.
+void BandSplit::split (const double* left, const double* right, int n, ChunkBuffer (&bandsLeft)[numBands],
+                       ChunkBuffer (&bandsRight)[numBands]) noexcept
+{
+    const BiquadCoefficients low = crossoverLow.getCoefficients();
+    const BiquadCoefficients mid = crossoverMid.getCoefficients();
+    const BiquadCoefficients high = crossoverHigh.getCoefficients();
+    BiquadMemory lowLeft = crossoverLow.getMemory (0);
+    BiquadMemory lowRight = crossoverLow.getMemory (1);
+    BiquadMemory midLeft = crossoverMid.getMemory (0);
+    BiquadMemory midRight = crossoverMid.getMemory (1);
+    BiquadMemory highLeft = crossoverHigh.getMemory (0);
+    BiquadMemory highRight = crossoverHigh.getMemory (1);
+    constexpr auto guard = &dsp::guardDoublePrecision;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double l = left[i];
+        const double r = right[i];
+        const double loL = lowLeft.next<guard> (low, l);
+        const double loR = lowRight.next<guard> (low, r);
+        const double midL = midLeft.next<guard> (mid, l);
+        const double midR = midRight.next<guard> (mid, r);
+        const double hiL = highLeft.next<guard> (high, l);
+        const double hiR = highRight.next<guard> (high, r);
+        bandsLeft[0][i] = loL;
+        bandsLeft[1][i] = midL - loL;
+        bandsLeft[2][i] = hiL - midL;
+        bandsLeft[3][i] = l - hiL;
+        bandsRight[0][i] = loR;
+        bandsRight[1][i] = midR - loR;
+        bandsRight[2][i] = hiR - midR;
+        bandsRight[3][i] = r - hiR;
+    }
+
+    crossoverLow.setMemory (0, lowLeft);
+    crossoverLow.setMemory (1, lowRight);
+    crossoverMid.setMemory (0, midLeft);
+    crossoverMid.setMemory (1, midRight);
+    crossoverHigh.setMemory (0, highLeft);
+    crossoverHigh.setMemory (1, highRight);
+}
+
+void BandSplit::reset() noexcept
+{
+    crossoverLow.reset();
+    crossoverMid.reset();
+    crossoverHigh.reset();
+}
+
 void BandSplit::setSampleRate (double newSampleRate) noexcept
 {
     crossoverLow.setSampleRate (newSampleRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chunk.h"
 #include "FilterLowPassStereo.h"
 
 #include <array>
@@ -26,6 +27,12 @@ public:
         const double hi = crossoverHigh.processSample (x, channel);
         return { lo, mid - lo, hi - mid, x - hi };
     }
+
+    // split() over a chunk of both channels: bands[band] per channel, lowest band first.
+    void split (const double* left, const double* right, int n, ChunkBuffer (&bandsLeft)[numBands],
+                ChunkBuffer (&bandsRight)[numBands]) noexcept;
+
+    void reset() noexcept;
 
     static double sum (const Bands& bands) noexcept { return ((bands[0] + bands[1]) + bands[2]) + bands[3]; }
 

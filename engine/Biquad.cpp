@@ -1,5 +1,6 @@
 #include "Biquad.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dsp
@@ -18,8 +19,17 @@ struct Prototype
     double cosine;
 };
 
-Prototype prototypeFor (double frequency, double q, double sampleRate) noexcept
+// The design's damping term alpha follows sin(w): it shrinks to zero as the corner nears the Nyquist
+// frequency, putting the poles on the unit circle, and turns negative beyond it, where the filter blows up.
+// Corners are held at or below 0.4 of the rate (80 % of Nyquist): there alpha is still over half its largest
+// value and the poles stay well inside the circle (radius about 0.73 at the product's q), while every fixed
+// corner of the product (3 kHz at most) sits below the limit at every rate from 7.5 kHz up, so ordinary
+// rates keep their coefficients bit for bit.
+constexpr double highestCornerPerRate = 0.4;
+
+Prototype prototypeFor (double requestedFrequency, double q, double sampleRate) noexcept
 {
+    const double frequency = std::min (requestedFrequency, highestCornerPerRate * sampleRate);
     const double w = (frequency * twoPi) / sampleRate;
     const double s = std::sinh ((1.0 / q) * halfLnTwo);
     const double t = 1.0 / (s + s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DenormalGuards.h"
+
 namespace dsp
 {
 // Coefficients of a second-order section, feedback and feed-forward normalised by a0; a0 itself is kept as
@@ -30,6 +32,14 @@ struct BiquadMemory
     double output (const BiquadCoefficients& c, double x) const noexcept
     {
         return (((c.b0 * x + c.b1 * x1) + c.b2 * x2) - c.a1 * y1) - c.a2 * y2;
+    }
+
+    // One step of the section: the output, pushed into the memory, guarded by Guard after computing.
+    template <double (*Guard) (double)> double next (const BiquadCoefficients& c, double x) noexcept
+    {
+        const double y = Guard (output (c, x));
+        push (x, y);
+        return y;
     }
 
     void push (double x, double y) noexcept

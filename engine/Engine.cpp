@@ -3,74 +3,43 @@
 #include "EngineSettings.h"
 #include "InputSanitiser.h"
 #include "OnePoleTiming.h"
+#include "VectorMath.h"
+
+#include <algorithm>
 
 namespace dsp
 {
 namespace
 {
-namespace settings = dsp::settings;
-
-ParameterSmoother controlSmoother (double startValue) noexcept
-{
-    return { settings::controlSmoothingMs, dsp::covers99Point3Percent, startValue };
-}
-
 bool isStereoChannel (int channel) noexcept
 {
     return channel == 0 || channel == 1;
 }
 } // namespace
 
-// The section smoothers start at 0 and power and gain at 1, so the output rises from silence over the first
-// 20 ms instead of starting with a click.
 Engine::Engine() noexcept
-    : sidechainCrossfeed (settings::sidechainCrossfeed)
-    , transientsBypassSmoother (controlSmoother (0.0))
-    , sidechainCrossfeedSmoother (controlSmoother (0.0))
-    , onsetShaper (settings::onsetShaper)
-    , tailShaper (settings::tailShaper)
-    , bandSplit (settings::crossoverLowHz, settings::crossoverMidHz, settings::crossoverHighHz)
-    , multibandBypassSmoother (controlSmoother (0.0))
-    , multibandAmountSmoother (controlSmoother (0.0))
-    , bandCompressors{ Compressor (settings::bandCompressors[0]), Compressor (settings::bandCompressors[1]),
-                       Compressor (settings::bandCompressors[2]), Compressor (settings::bandCompressors[3]) }
-    , parallelCompressor (settings::parallelCompressor)
-    , powerSmoother (controlSmoother (1.0))
-    , gainSmoother (controlSmoother (1.0))
+    : Engine (bestSimdPath())
 {
-    for (auto* highPass : { &sidechainHighPassA, &sidechainHighPassB })
-    {
-        highPass->setFrequency (settings::sidechainHighPassHz);
-        highPass->setQ (settings::sidechainQ);
-        highPass->calculateCoefficients();
-    }
-
-    for (auto* lowPass : { &sidechainLowPassA, &sidechainLowPassB })
-    {
-        lowPass->setFrequency (settings::sidechainLowPassHz);
-        lowPass->setQ (settings::sidechainQ);
-        lowPass->calculateCoefficients();
-    }
 }
 
-void Engine::init (double sampleRate) noexcept
+// The section smoothers start at 0 and power and gain at 1, so the output rises from silence over the first
+// 20 ms instead of starting with a click.
+Engine::Engine (SimdPath path) noexcept
+    : simdPath (isSimdPathAvailable (path) ? path : SimdPath::portable)
+    , math (&vectorMathFor (simdPath))
+    , parallelCompressor (settings::parallelCompressor)
+    , powerSmoother (settings::controlSmoothingMs, dsp::covers99Point3Percent, 1.0)
+    , gainSmoother (settings::controlSmoothingMs, dsp::covers99Point3Percent, 1.0)
 {
-    for (auto* smoother : { &transientsBypassSmoother, &sidechainCrossfeedSmoother, &multibandBypassSmoother,
-                            &multibandAmountSmoother, &powerSmoother, &gainSmoother })
-        smoother->setSampleRate (sampleRate);
+}
 
-    onsetShaper.setSampleRate (sampleRate);
-    tailShaper.setSampleRate (sampleRate);
-    sidechainHighPassA.setSampleRate (sampleRate);
-    sidechainHighPassB.setSampleRate (sampleRate);
-    sidechainLowPassA.setSampleRate (sampleRate);
-    sidechainLowPassB.setSampleRate (sampleRate);
-    bandSplit.setSampleRate (sampleRate);
-
-    for (auto& compressor : bandCompressors)
-        compressor.setSampleRate (sampleRate);
-
+void Engine::prepare (double sampleRate, int /*maxBlockSize*/) noexcept
+{
+    transients.setSampleRate (sampleRate);
+    multiband.setSampleRate (sampleRate);
     parallelCompressor.setSampleRate (sampleRate);
+    powerSmoother.setSampleRate (sampleRate);
+    gainSmoother.setSampleRate (sampleRate);
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -80,77 +49,86 @@ void Engine::init (double sampleRate) noexcept
     }
 }
 
-void Engine::setTransientsAmount (double share) noexcept
+void Engine::reset() noexcept
 {
-    onsetShaper.setAmount (share);
-    tailShaper.setAmount (share);
+    transients.reset();
+    multiband.reset();
+    parallelCompressor.reset();
+    powerSmoother.setCurrent (power);
+    gainSmoother.setCurrent (gain);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        levelMeters[channel].reset();
+        clipDetectors[channel].reset();
+        maxValueDetectors[channel].reset();
+    }
+}
+
+void Engine::process (float* left, float* right, int numFrames) noexcept
+{
+    for (int start = 0; start < numFrames; start += chunkFrames)
+    {
+        const int n = std::min (chunkFrames, numFrames - start);
+
+        for (int i = 0; i < n; ++i)
+        {
+            double l = left[start + i];
+            double r = right[start + i];
+            dsp::sanitiseFrame (l, r);
+            inLeft[i] = l;
+            inRight[i] = r;
+        }
+
+        processChunk (n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = static_cast<float> (outLeft[i]);
+            right[start + i] = static_cast<float> (outRight[i]);
+        }
+    }
 }
 
 void Engine::process (double& left, double& right) noexcept
 {
     dsp::sanitiseFrame (left, right);
-    const Frame input{ left, right };
-
-    const Frame x = shapeTransients (input);
-    const Frame compressed = compressBands (x);
-
-    const double a = multibandAmountSmoother.next (multibandAmount);
-    const double yLeft = (1.0 - a) * x.left + a * compressed.left;
-    const double yRight = (1.0 - a) * x.right + a * compressed.right;
-
-    const double p = multibandBypassSmoother.next (multibandBypass);
-    double vLeft = (1.0 - p) * yLeft + p * x.left;
-    double vRight = (1.0 - p) * yRight + p * x.right;
-
-    parallelCompressor.process (vLeft, vRight);
-
-    const double g = gainSmoother.next (gain);
-    vLeft = vLeft * g;
-    vRight = vRight * g;
-
-    const double w = powerSmoother.next (power);
-    const Frame output{ vLeft * w + input.left * (1.0 - w), vRight * w + input.right * (1.0 - w) };
-
-    left = output.left;
-    right = output.right;
-    meter (output);
+    inLeft[0] = left;
+    inRight[0] = right;
+    processChunk (1);
+    left = outLeft[0];
+    right = outRight[0];
 }
 
-Engine::Frame Engine::shapeTransients (Frame input) noexcept
+void Engine::processChunk (int n) noexcept
 {
-    const double c = sidechainCrossfeedSmoother.next (sidechainCrossfeed);
-    const double detectorA =
-        sidechainLowPassA.processSample (sidechainHighPassA.processSample (c * input.right + (1.0 - c) * input.left));
-    const double detectorB =
-        sidechainLowPassB.processSample (sidechainHighPassB.processSample (c * input.left + (1.0 - c) * input.right));
+    transients.process (inLeft, inRight, shapedLeft, shapedRight, n, *math);
+    multiband.process (shapedLeft, shapedRight, mixedLeft, mixedRight, n, *math);
+    parallelCompressor.process (mixedLeft, mixedRight, n, *math);
+    gainSmoother.fill (gain, gains, n);
+    powerSmoother.fill (power, powers, n);
 
-    Frame shaped = input;
-    onsetShaper.process (shaped.left, shaped.right, detectorA, detectorB);
-    tailShaper.process (shaped.left, shaped.right, detectorA, detectorB);
+    for (int i = 0; i < n; ++i)
+    {
+        const double g = gains[i];
+        const double w = powers[i];
+        outLeft[i] = (mixedLeft[i] * g) * w + inLeft[i] * (1.0 - w);
+        outRight[i] = (mixedRight[i] * g) * w + inRight[i] * (1.0 - w);
+    }
 
-    const double b = transientsBypassSmoother.next (transientsBypass);
-    return { (1.0 - b) * shaped.left + b * input.left, (1.0 - b) * shaped.right + b * input.right };
+    meter (n);
 }
 
-Engine::Frame Engine::compressBands (Frame input) noexcept
+void Engine::meter (int n) noexcept
 {
-    auto bandsLeft = bandSplit.split (input.left, 0);
-    auto bandsRight = bandSplit.split (input.right, 1);
+    const double* const outputs[] = { outLeft, outRight };
 
-    for (int band = 0; band < BandSplit::numBands; ++band)
-        bandCompressors[band].process (bandsLeft[band], bandsRight[band]);
-
-    return { BandSplit::sum (bandsLeft), BandSplit::sum (bandsRight) };
-}
-
-void Engine::meter (Frame output) noexcept
-{
-    levelMeters[0].addSample (output.left);
-    levelMeters[1].addSample (output.right);
-    clipDetectors[0].addSample (output.left);
-    clipDetectors[1].addSample (output.right);
-    maxValueDetectors[0].addSample (output.left);
-    maxValueDetectors[1].addSample (output.right);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        levelMeters[channel].addSamples (outputs[channel], n, *math);
+        clipDetectors[channel].addSamples (outputs[channel], n);
+        maxValueDetectors[channel].addSamples (outputs[channel], n);
+    }
 }
 
 float Engine::getNormalizedMeterValue (int channel) const noexcept
@@ -171,10 +149,10 @@ float Engine::getMaxValue (int channel) const noexcept
 Engine::Targets Engine::getTargets() const noexcept
 {
     return { power,
-             onsetShaper.getAmount(),
-             transientsBypass,
-             multibandAmount,
-             multibandBypass,
+             transients.getAmount(),
+             transients.getBypass(),
+             multiband.getAmount(),
+             multiband.getBypass(),
              parallelCompressor.getAmount(),
              parallelCompressor.getBypass(),
              gain };

@@ -5,10 +5,11 @@
 namespace dsp
 {
 EnvelopeFollower::EnvelopeFollower (double initialAttackMs, double initialReleaseMs, double exponent,
-                                    double startValue) noexcept
+                                    double initialValue) noexcept
     : attackMs (initialAttackMs)
     , releaseMs (initialReleaseMs)
-    , current (startValue)
+    , current (initialValue)
+    , startValue (initialValue)
     , k (exponent)
 {
     calculateCoefficients();

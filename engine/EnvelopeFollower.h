@@ -8,7 +8,7 @@ namespace dsp
 class EnvelopeFollower
 {
 public:
-    EnvelopeFollower (double attackMs, double releaseMs, double k, double startValue) noexcept;
+    EnvelopeFollower (double attackMs, double releaseMs, double k, double initialValue) noexcept;
 
     // Keeps the attack and release lengths in milliseconds at the new rate.
     void setSampleRate (double newSampleRate) noexcept;
@@ -25,6 +25,62 @@ public:
         moveToward (x);
         return dsp::guardDoublePrecision (current);
     }
+
+    // next() over a block: out may be the same array as x.
+    void follow (const double* x, double* out, int n) noexcept
+    {
+        Stepper s = stepper();
+
+        for (int i = 0; i < n; ++i)
+            out[i] = s.next (x[i]);
+
+        current = s.current;
+    }
+
+    // nextWithoutGuard() over a block.
+    void followWithoutGuard (const double* x, double* out, int n) noexcept
+    {
+        Stepper s = stepper();
+
+        for (int i = 0; i < n; ++i)
+            out[i] = s.nextWithoutGuard (x[i]);
+
+        current = s.current;
+    }
+
+    // The follower's state and rates as plain locals, for block loops that run several followers side by
+    // side: the compiler keeps them in registers, where it would reload members after every store through
+    // an output pointer. Hand it back with keep().
+    struct Stepper
+    {
+        double current;
+        double attack;
+        double release;
+
+        double nextWithoutGuard (double x) noexcept
+        {
+            if (x > current)
+                current = current + (x - current) * attack;
+            else if (x < current)
+                current = current + (x - current) * release;
+
+            return current;
+        }
+
+        double next (double x) noexcept
+        {
+            if (x == current)
+                return x;
+
+            return dsp::guardDoublePrecision (nextWithoutGuard (x));
+        }
+    };
+
+    Stepper stepper() const noexcept { return { current, attackCoefficient, releaseCoefficient }; }
+    void keep (const Stepper& s) noexcept { current = s.current; }
+
+    // Back to the value it started from.
+    void reset() noexcept { current = startValue; }
 
     // For followers running on decibels, which never come near the subnormal range.
     double nextWithoutGuard (double x) noexcept
@@ -55,6 +111,7 @@ private:
     double attackCoefficient = 1.0;
     double releaseCoefficient = 1.0;
     double current;
+    double startValue;
     double k;
 };
 } // namespace dsp

@@ -26,6 +26,11 @@ public:
 
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
+    // For block loops that run several filters side by side on local copies.
+    BiquadMemory getMemory (int channel) const noexcept { return memories[channel]; }
+    void setMemory (int channel, const BiquadMemory& memory) noexcept { memories[channel] = memory; }
+    void reset() noexcept { memories[0] = memories[1] = {}; }
+
 private:
     // sqrt(1/2)
     static constexpr double q = 0.7071067811865476;

@@ -31,6 +31,11 @@ public:
 
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
+    // For block loops that run several filters side by side on local copies.
+    BiquadMemory getMemory() const noexcept { return memory; }
+    void setMemory (const BiquadMemory& newMemory) noexcept { memory = newMemory; }
+    void reset() noexcept { memory = {}; }
+
 protected:
     FilterBaseMono() = default;
     ~FilterBaseMono() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Chunk.h"
 #include "EnvelopeFollower.h"
 
 #include <algorithm>
@@ -27,6 +28,24 @@ public:
         valueDb.store (envelope.nextWithoutGuard (level), std::memory_order_relaxed);
     }
 
+    // addSample() over a chunk; the reading is written once, at the chunk's end.
+    void addSamples (const double* x, int n, const VectorMath& math) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            levels[i] = std::abs (x[i]);
+
+        math.decibels (levels, levels, n, justBelowFloorLin, floorDb.load (std::memory_order_relaxed));
+        envelope.followWithoutGuard (levels, levels, n);
+        valueDb.store (levels[n - 1], std::memory_order_relaxed);
+    }
+
+    // Back to the reading of a new meter.
+    void reset() noexcept
+    {
+        envelope.reset();
+        valueDb.store (envelope.getCurrent(), std::memory_order_relaxed);
+    }
+
     double getValueDb() const noexcept { return valueDb.load (std::memory_order_relaxed); }
     double getFloorDb() const noexcept { return floorDb.load (std::memory_order_relaxed); }
 
@@ -42,5 +61,8 @@ private:
     EnvelopeFollower envelope;
     std::atomic<double> floorDb{ -48.0 };
     double floorLin;
+    // Magnitudes at the floor itself read in dB, so the block path's "above" test starts one step lower.
+    double justBelowFloorLin;
+    ChunkBuffer levels;
 };
 } // namespace dsp

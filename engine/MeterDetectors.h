@@ -23,6 +23,9 @@ protected:
     Counter (const Counter&) = default;
     Counter& operator= (const Counter&) = default;
 
+    // Every count and reading back to that of a new detector.
+    void resetCount() noexcept { counter = 0; }
+
     void restartHold() noexcept { counter = 1; }
     void countFrame() noexcept { ++counter; }
 
@@ -34,6 +37,11 @@ protected:
             newLoopStarted();
         }
     }
+
+    // For block loops that keep the count in a local.
+    int getCount() const noexcept { return counter; }
+    void setCount (int newCount) noexcept { counter = newCount; }
+    int getHoldFrames() const noexcept { return holdFrames; }
 
 private:
     int counter = 0;
@@ -58,6 +66,42 @@ public:
         }
 
         this->startNewLoopIfHoldHasPassed();
+    }
+
+    // addSample() over a block; the flag is written once, at the block's end.
+    void addSamples (const double* x, int n) noexcept
+    {
+        bool flag = isClipped();
+        int count = this->getCount();
+        const int hold = this->getHoldFrames();
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (std::abs (x[i]) > 1.0)
+            {
+                flag = true;
+                count = 1;
+            }
+            else
+            {
+                ++count;
+            }
+
+            if (count >= hold)
+            {
+                count = 0;
+                flag = false;
+            }
+        }
+
+        this->setCount (count);
+        clipped.store (flag, std::memory_order_relaxed);
+    }
+
+    void reset() noexcept
+    {
+        this->resetCount();
+        newLoopStarted();
     }
 
     void newLoopStarted() noexcept override { clipped.store (false, std::memory_order_relaxed); }
@@ -95,8 +139,56 @@ public:
         this->startNewLoopIfHoldHasPassed();
     }
 
+    // addSample() over a block. A magnitude no higher than one already measured this hold period cannot
+    // set a new maximum, so the logarithm is taken only for the rare higher ones, with the same std::log10
+    // as addSample(): the reading is exactly the per-sample one.
+    void addSamples (const double* x, int n) noexcept
+    {
+        double maxDb = getMaxValueDb();
+        int count = this->getCount();
+        const int hold = this->getHoldFrames();
+        double highest = highestMagnitudeMeasured;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double magnitude = std::abs (x[i]);
+
+            if (magnitude > highest)
+            {
+                highest = magnitude;
+                const double level = magnitude < floorLin ? getFloorDb() : 20.0 * std::log10 (magnitude);
+
+                if (level > maxDb)
+                {
+                    maxDb = level;
+                    count = 0;
+                }
+            }
+
+            ++count;
+
+            if (count >= hold)
+            {
+                count = 0;
+                maxDb = static_cast<double> (FloorDb);
+                highest = belowFloor;
+            }
+        }
+
+        highestMagnitudeMeasured = highest;
+        this->setCount (count);
+        maxValueDb.store (maxDb, std::memory_order_relaxed);
+    }
+
+    void reset() noexcept
+    {
+        this->resetCount();
+        newLoopStarted();
+    }
+
     void newLoopStarted() noexcept override
     {
+        highestMagnitudeMeasured = belowFloor;
         maxValueDb.store (static_cast<double> (FloorDb), std::memory_order_relaxed);
     }
 
@@ -109,5 +201,8 @@ private:
     std::atomic<double> maxValueDb{ static_cast<double> (FloorDb) };
     std::atomic<double> floorDb{ static_cast<double> (FloorDb) };
     double floorLin = dsp::amplitudeConstantFor (FloorDb);
+    // Every magnitude up to here reads the floor itself, which is never above the maximum.
+    double belowFloor = std::nextafter (floorLin, 0.0);
+    double highestMagnitudeMeasured = belowFloor;
 };
 } // namespace dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmplitudeConstants.h"
+#include "Chunk.h"
 #include "Decibels.h"
 #include "EnvelopeFollower.h"
 #include "OnePoleTiming.h"
@@ -63,7 +64,16 @@ public:
         right = inRight * b + mixRight * (1.0 - b);
     }
 
+    // process() over a chunk.
+    void process (double* left, double* right, int n, const VectorMath& math) noexcept;
+
+    // Detector and reduction back to silence; bypass, level and amount settled at their targets.
+    void reset() noexcept;
+
 private:
+    void measureRms (const double* left, const double* right, int n) noexcept;
+    void followReduction (int n) noexcept;
+
     // Negative by the gain reduction wanted, in dB. Inside the knee a parabola that starts flat at its lower
     // edge and meets the straight line at its upper edge.
     double overThreshold (double levelDb) const noexcept
@@ -90,5 +100,12 @@ private:
     ParameterSmoother bypassSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
     ParameterSmoother levelSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
     ParameterSmoother amountSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
+
+    // RMS levels, then levels in dB in place, then gains in place.
+    ChunkBuffer levels;
+    ChunkBuffer reductionsDb;
+    ChunkBuffer amounts;
+    ChunkBuffer levelGains;
+    ChunkBuffer bypasses;
 };
 } // namespace dsp

@@ -17,11 +17,45 @@ public:
 
     double next (double target) noexcept
     {
-        if (current != target)
-            current = dsp::guardSinglePrecision ((target - current) * coefficient + current);
-
+        current = step (current, target, coefficient);
         return current;
     }
+
+    static double step (double current, double target, double coefficient) noexcept
+    {
+        return current != target ? dsp::guardSinglePrecision ((target - current) * coefficient + current) : current;
+    }
+
+    // Writes what n calls of next (target) would return. A step that leaves the value unchanged leaves it
+    // unchanged for good, so from there on the block is filled as a constant: a settled smoother costs
+    // no arithmetic. Returns true when the whole block holds one value.
+    bool fill (double target, double* out, int n) noexcept
+    {
+        double value = current;
+        int i = 0;
+
+        for (; i < n; ++i)
+        {
+            const double nextValue = step (value, target, coefficient);
+
+            if (nextValue == value)
+                break;
+
+            value = nextValue;
+            out[i] = value;
+        }
+
+        const bool constant = i == 0;
+
+        for (; i < n; ++i)
+            out[i] = value;
+
+        current = value;
+        return constant;
+    }
+
+    // Places the smoother at a value without a glide.
+    void setCurrent (double value) noexcept { current = value; }
 
     double getCurrent() const noexcept { return current; }
     double getCoefficient() const noexcept { return coefficient; }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BandSplit.h"
+#include "Chunk.h"
+#include "Compressor.h"
+#include "ParameterSmoother.h"
+
+namespace dsp
+{
+// The engine's second section: four bands, each through its own compressor and summed again, mixed with the
+// section's input by the amount; a bypass cross-fades back to the input.
+class MultibandSection
+{
+public:
+    MultibandSection() noexcept;
+
+    void setSampleRate (double sampleRate) noexcept;
+    void setAmount (double share) noexcept { amount = share; }
+    void setBypass (double bypassed) noexcept { bypass = bypassed; }
+    double getAmount() const noexcept { return amount; }
+    double getBypass() const noexcept { return bypass; }
+
+    void process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
+                  const VectorMath& math) noexcept;
+
+    // Filters and compressors back to silence; amount and bypass settled at their targets.
+    void reset() noexcept;
+
+private:
+    void followReductions (int n) noexcept;
+
+    double bypass = 0.0;
+    double amount = 1.0;
+    BandSplit bandSplit;
+    ParameterSmoother bypassSmoother;
+    ParameterSmoother amountSmoother;
+    Compressor compressors[BandSplit::numBands];
+
+    ChunkBuffer bandsLeft[BandSplit::numBands];
+    ChunkBuffer bandsRight[BandSplit::numBands];
+    ChunkBuffer reductionsDb[BandSplit::numBands];
+    ChunkBuffer amounts;
+    ChunkBuffer bypasses;
+};
+} // namespace dsp

@@ -1,0 +1,106 @@
+#include "VectorMath.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace dsp
+{
+namespace
+{
+// The per-frame engine's own std::log10 and std::pow, one value at a time: the fallback on CPUs without a
+// SLEEF build, and the bit-exact reference among the paths.
+void portableDecibels (const double* magnitude, double* out, int n, double floorLinear, double floorDb) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = magnitude[i] > floorLinear ? 20.0 * std::log10 (magnitude[i]) : floorDb;
+}
+
+void portableGainsFromReductions (const double* reductionDb, double* gain, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        gain[i] = std::pow (10.0, reductionDb[i] / -20.0);
+}
+
+void portableGainsFromLevelDifferences (const double* levelADb, const double* levelBDb, const double* emphasis,
+                                        double* gain, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        gain[i] = std::pow (10.0, ((levelADb[i] - levelBDb[i]) * emphasis[i]) / 20.0);
+}
+
+constexpr VectorMath portable{ &portableDecibels, &portableGainsFromReductions, &portableGainsFromLevelDifferences };
+
+#if defined(__x86_64__) || defined(__i386__)
+bool cpuRuns (SimdPath path) noexcept
+{
+    switch (path)
+    {
+        case SimdPath::portable:
+        case SimdPath::sse2:
+            return true;
+        // SLEEF's AVX2 functions use FMA as well.
+        case SimdPath::avx2:
+            return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        case SimdPath::avx512:
+            return __builtin_cpu_supports ("avx512f");
+    }
+
+    return false;
+}
+#endif
+} // namespace
+
+const VectorMath& portableVectorMath() noexcept
+{
+    return portable;
+}
+
+bool isSimdPathAvailable (SimdPath path) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return cpuRuns (path);
+#else
+    return path == SimdPath::portable;
+#endif
+}
+
+SimdPath bestSimdPath() noexcept
+{
+    for (const auto path : { SimdPath::avx512, SimdPath::avx2, SimdPath::sse2 })
+        if (isSimdPathAvailable (path))
+            return path;
+
+    return SimdPath::portable;
+}
+
+const char* nameOf (SimdPath path) noexcept
+{
+    switch (path)
+    {
+        case SimdPath::portable: return "portable";
+        case SimdPath::sse2: return "sse2";
+        case SimdPath::avx2: return "avx2";
+        case SimdPath::avx512: return "avx512";
+    }
+
+    return "unknown";
+}
+
+const VectorMath& vectorMathFor (SimdPath path) noexcept
+{
+    if (! isSimdPathAvailable (path))
+        return portable;
+
+#if defined(__x86_64__) || defined(__i386__)
+    switch (path)
+    {
+        case SimdPath::sse2: return sse2VectorMath();
+        case SimdPath::avx2: return avx2VectorMath();
+        case SimdPath::avx512: return avx512VectorMath();
+        case SimdPath::portable: break;
+    }
+#endif
+
+    return portable;
+}
+} // namespace dsp
