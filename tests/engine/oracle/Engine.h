@@ -17,7 +17,7 @@ namespace oracle
 //
 // Every stage advances on every frame, bypassed or not, so a section switched back on resumes with warm
 // state, and every control reaches the audio through a smoother.
-class Engine final : public dsp::PeakMeterDataSource
+class Engine final : public PeakMeterDataSource
 {
 public:
     Engine() noexcept;
