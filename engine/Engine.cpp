@@ -9,14 +9,6 @@
 
 namespace dsp
 {
-namespace
-{
-bool isStereoChannel (int channel) noexcept
-{
-    return channel == 0 || channel == 1;
-}
-} // namespace
-
 Engine::Engine() noexcept
     : Engine (bestSimdPath())
 {
@@ -40,13 +32,7 @@ void Engine::prepare (double sampleRate, int /*maxBlockSize*/) noexcept
     parallelCompressor.setSampleRate (sampleRate);
     powerSmoother.setSampleRate (sampleRate);
     gainSmoother.setSampleRate (sampleRate);
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        levelMeters[channel].setSampleRate (sampleRate);
-        clipDetectors[channel].init (sampleRate);
-        maxValueDetectors[channel].init (sampleRate);
-    }
+    meters.setSampleRate (sampleRate);
 }
 
 void Engine::reset() noexcept
@@ -56,13 +42,7 @@ void Engine::reset() noexcept
     parallelCompressor.reset();
     powerSmoother.setCurrent (power);
     gainSmoother.setCurrent (gain);
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        levelMeters[channel].reset();
-        clipDetectors[channel].reset();
-        maxValueDetectors[channel].reset();
-    }
+    meters.reset();
 }
 
 void Engine::process (float* left, float* right, int numFrames) noexcept
@@ -70,6 +50,16 @@ void Engine::process (float* left, float* right, int numFrames) noexcept
     for (int start = 0; start < numFrames; start += chunkFrames)
     {
         const int n = std::min (chunkFrames, numFrames - start);
+
+        if (n == 1)
+        {
+            double l = left[start];
+            double r = right[start];
+            process (l, r);
+            left[start] = static_cast<float> (l);
+            right[start] = static_cast<float> (r);
+            continue;
+        }
 
         for (int i = 0; i < n; ++i)
         {
@@ -93,11 +83,24 @@ void Engine::process (float* left, float* right, int numFrames) noexcept
 void Engine::process (double& left, double& right) noexcept
 {
     dsp::sanitiseFrame (left, right);
-    inLeft[0] = left;
-    inRight[0] = right;
-    processChunk (1);
-    left = outLeft[0];
-    right = outRight[0];
+    processFrame (left, right);
+}
+
+void Engine::processFrame (double& left, double& right) noexcept
+{
+    const double inL = left;
+    const double inR = right;
+    double l = left;
+    double r = right;
+    transients.processFrame (l, r);
+    multiband.processFrame (l, r);
+    parallelCompressor.process (l, r);
+
+    const double g = gainSmoother.next (gain);
+    const double w = powerSmoother.next (power);
+    left = (l * g) * w + inL * (1.0 - w);
+    right = (r * g) * w + inR * (1.0 - w);
+    meters.addFrame (left, right);
 }
 
 void Engine::processChunk (int n) noexcept
@@ -116,34 +119,22 @@ void Engine::processChunk (int n) noexcept
         outRight[i] = (mixedRight[i] * g) * w + inRight[i] * (1.0 - w);
     }
 
-    meter (n);
-}
-
-void Engine::meter (int n) noexcept
-{
-    const double* const outputs[] = { outLeft, outRight };
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        levelMeters[channel].addSamples (outputs[channel], n, *math);
-        clipDetectors[channel].addSamples (outputs[channel], n);
-        maxValueDetectors[channel].addSamples (outputs[channel], n);
-    }
+    meters.add (outLeft, outRight, n, *math);
 }
 
 float Engine::getNormalizedMeterValue (int channel) const noexcept
 {
-    return isStereoChannel (channel) ? static_cast<float> (levelMeters[channel].getNormalizedValue()) : 0.0f;
+    return meters.getNormalizedMeterValue (channel);
 }
 
 bool Engine::getChannelIsClipped (int channel) const noexcept
 {
-    return isStereoChannel (channel) && clipDetectors[channel].isClipped();
+    return meters.getChannelIsClipped (channel);
 }
 
 float Engine::getMaxValue (int channel) const noexcept
 {
-    return isStereoChannel (channel) ? static_cast<float> (maxValueDetectors[channel].getMaxValueDb()) : 0.0f;
+    return meters.getMaxValue (channel);
 }
 
 Engine::Targets Engine::getTargets() const noexcept

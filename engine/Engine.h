@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Chunk.h"
-#include "LevelMeter.h"
 #include "MeterDataSources.h"
-#include "MeterDetectors.h"
 #include "MultibandSection.h"
+#include "OutputMeters.h"
 #include "ParallelCompressor.h"
 #include "ParameterSmoother.h"
 #include "SimdPath.h"
@@ -41,7 +40,7 @@ public:
     // chunk is read whole before any of it is written, and equal channels come out equal.
     void process (float* left, float* right, int numFrames) noexcept;
 
-    // One frame without rounding to single precision: the block path with a block of one.
+    // One frame without rounding to single precision.
     void process (double& left, double& right) noexcept;
 
     // Kept until the processor calls prepare(): the rate only.
@@ -75,7 +74,10 @@ public:
 private:
     // Runs the chain from inLeft/inRight to outLeft/outRight.
     void processChunk (int n) noexcept;
-    void meter (int n) noexcept;
+
+    // A lone frame costs less through the building blocks' per-sample code, with std math, than as a chunk
+    // of one through the vector kernels, whose set-up is paid per call.
+    void processFrame (double& left, double& right) noexcept;
 
     SimdPath simdPath;
     const VectorMath* math;
@@ -89,9 +91,7 @@ private:
     ParameterSmoother powerSmoother;
     ParameterSmoother gainSmoother;
 
-    LevelMeter levelMeters[2];
-    dsp::ClipDetector<2> clipDetectors[2];
-    dsp::MaxValueDetector<2, -96> maxValueDetectors[2];
+    OutputMeters meters;
 
     ChunkBuffer inLeft, inRight;
     ChunkBuffer shapedLeft, shapedRight;

@@ -56,6 +56,23 @@ void MultibandSection::process (const double* inLeft, const double* inRight, dou
     }
 }
 
+void MultibandSection::processFrame (double& left, double& right) noexcept
+{
+    auto bandsL = bandSplit.split (left, 0);
+    auto bandsR = bandSplit.split (right, 1);
+
+    for (int band = 0; band < BandSplit::numBands; ++band)
+        compressors[band].process (bandsL[band], bandsR[band]);
+
+    const double a = amountSmoother.next (amount);
+    const double yLeft = (1.0 - a) * left + a * BandSplit::sum (bandsL);
+    const double yRight = (1.0 - a) * right + a * BandSplit::sum (bandsR);
+
+    const double p = bypassSmoother.next (bypass);
+    left = (1.0 - p) * yLeft + p * left;
+    right = (1.0 - p) * yRight + p * right;
+}
+
 // The four bands' reduction followers side by side in one loop, so their dependency chains overlap.
 void MultibandSection::followReductions (int n) noexcept
 {

@@ -73,6 +73,22 @@ void TransientSection::process (const double* inLeft, const double* inRight, dou
     }
 }
 
+void TransientSection::processFrame (double& left, double& right) noexcept
+{
+    const double inLeft = left;
+    const double inRight = right;
+    const double c = crossfeedSmoother.next (crossfeed);
+    const double detectorA = lowPassA.processSample (highPassA.processSample (c * inRight + (1.0 - c) * inLeft));
+    const double detectorB = lowPassB.processSample (highPassB.processSample (c * inLeft + (1.0 - c) * inRight));
+
+    onsetShaper.process (left, right, detectorA, detectorB);
+    tailShaper.process (left, right, detectorA, detectorB);
+
+    const double b = bypassSmoother.next (bypass);
+    left = (1.0 - b) * left + b * inLeft;
+    right = (1.0 - b) * right + b * inRight;
+}
+
 // Both detectors' filter pairs in one loop on local copies, so the four recursions overlap.
 void TransientSection::detect (const double* inLeft, const double* inRight, int n) noexcept
 {

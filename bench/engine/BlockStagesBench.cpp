@@ -1,0 +1,93 @@
+#include "BenchmarkSupport.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/MultibandSection.h"
+#include "engine/OutputMeters.h"
+#include "engine/ParallelCompressor.h"
+#include "engine/TransientSection.h"
+
+using namespace dsp;
+
+namespace
+{
+using BenchmarkSupport::framesPerBlock;
+
+// Runs processChunk (left, right, n) over the noise block in the engine's chunks, on copies so every chunk
+// sees the same audio.
+template <typename ProcessChunk> void runChunks (benchmark::State& state, SimdPath path, ProcessChunk&& processChunk)
+{
+    if (! isSimdPathAvailable (path))
+    {
+        state.SkipWithError ("this CPU does not run the path");
+        return;
+    }
+
+    const auto& noise = BenchmarkSupport::noiseBlock();
+    const auto& math = vectorMathFor (path);
+    ChunkBuffer left;
+    ChunkBuffer right;
+
+    for (auto _ : state)
+    {
+        for (int first = 0; first < framesPerBlock; first += chunkFrames)
+        {
+            std::copy_n (noise.left.begin() + first, chunkFrames, left.data());
+            std::copy_n (noise.right.begin() + first, chunkFrames, right.data());
+            processChunk (left, right, chunkFrames, math);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+        }
+    }
+
+    BenchmarkSupport::reportPerFrame (state);
+}
+
+// Detectors, onset and tail shapers and the section's bypass mix.
+void transientSection (benchmark::State& state, SimdPath path)
+{
+    TransientSection section;
+    ChunkBuffer outLeft;
+    ChunkBuffer outRight;
+    runChunks (state, path,
+               [&] (double* left, double* right, int n, const VectorMath& math)
+               { section.process (left, right, outLeft, outRight, n, math); });
+}
+
+// Band split, four compressors, amount and bypass mix.
+void multibandSection (benchmark::State& state, SimdPath path)
+{
+    MultibandSection section;
+    ChunkBuffer outLeft;
+    ChunkBuffer outRight;
+    runChunks (state, path,
+               [&] (double* left, double* right, int n, const VectorMath& math)
+               { section.process (left, right, outLeft, outRight, n, math); });
+}
+
+void parallelSection (benchmark::State& state, SimdPath path)
+{
+    ParallelCompressor compressor (settings::parallelCompressor);
+    runChunks (state, path,
+               [&] (double* left, double* right, int n, const VectorMath& math)
+               { compressor.process (left, right, n, math); });
+}
+
+// Level, clip and maximum for both channels.
+void outputMeters (benchmark::State& state, SimdPath path)
+{
+    OutputMeters meters;
+    runChunks (state, path,
+               [&] (double* left, double* right, int n, const VectorMath& math) { meters.add (left, right, n, math); });
+}
+} // namespace
+
+#define DRAVLEN_STAGE(stage)                                                                                         \
+    BENCHMARK_CAPTURE (stage, sse2, SimdPath::sse2);                                                                 \
+    BENCHMARK_CAPTURE (stage, avx2, SimdPath::avx2);                                                                 \
+    BENCHMARK_CAPTURE (stage, avx512, SimdPath::avx512);                                                             \
+    BENCHMARK_CAPTURE (stage, portable, SimdPath::portable)
+
+DRAVLEN_STAGE (transientSection);
+DRAVLEN_STAGE (multibandSection);
+DRAVLEN_STAGE (parallelSection);
+DRAVLEN_STAGE (outputMeters);

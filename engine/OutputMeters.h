@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Chunk.h"
+#include "LevelMeter.h"
+#include "MeterDetectors.h"
+
+namespace dsp
+{
+// The engine's output metering: level, clip flag and held maximum for each channel, read by the editor.
+class OutputMeters
+{
+public:
+    void setSampleRate (double sampleRate) noexcept;
+    void add (const double* left, const double* right, int n, const VectorMath& math) noexcept;
+    // add() for one frame, with std math: cheaper than a chunk of one.
+    void addFrame (double left, double right) noexcept;
+
+    void reset() noexcept;
+
+    // Channel 0 is left, 1 right; other channels read as silent and unclipped.
+    float getNormalizedMeterValue (int channel) const noexcept;
+    bool getChannelIsClipped (int channel) const noexcept;
+    float getMaxValue (int channel) const noexcept;
+
+private:
+    LevelMeter levelMeters[2];
+    dsp::ClipDetector<2> clipDetectors[2];
+    dsp::MaxValueDetector<2, -96> maxValueDetectors[2];
+};
+} // namespace dsp
