@@ -11,8 +11,8 @@ BandSplit::BandSplit (double lowHz, double midHz, double highHz) noexcept
 
 // All six sections in one loop on local copies, so their recursions overlap instead of running one
 // filter's dependency chain at a time.
-void BandSplit::split (const double* left, const double* right, int n, ChunkBuffer (&bandsLeft)[numBands],
-                       ChunkBuffer (&bandsRight)[numBands]) noexcept
+void BandSplit::split (const double* left, const double* right, int n, ChunkBands& bandsLeft,
+                       ChunkBands& bandsRight) noexcept
 {
     const BiquadCoefficients low = crossoverLow.getCoefficients();
     const BiquadCoefficients mid = crossoverMid.getCoefficients();
@@ -35,14 +35,16 @@ void BandSplit::split (const double* left, const double* right, int n, ChunkBuff
         const double midR = midRight.next<guard> (mid, r);
         const double hiL = highLeft.next<guard> (high, l);
         const double hiR = highRight.next<guard> (high, r);
-        bandsLeft[0][i] = loL;
-        bandsLeft[1][i] = midL - loL;
-        bandsLeft[2][i] = hiL - midL;
-        bandsLeft[3][i] = l - hiL;
-        bandsRight[0][i] = loR;
-        bandsRight[1][i] = midR - loR;
-        bandsRight[2][i] = hiR - midR;
-        bandsRight[3][i] = r - hiR;
+        double* const outLeft = bandsLeft.values + numBands * i;
+        double* const outRight = bandsRight.values + numBands * i;
+        outLeft[0] = loL;
+        outLeft[1] = midL - loL;
+        outLeft[2] = hiL - midL;
+        outLeft[3] = l - hiL;
+        outRight[0] = loR;
+        outRight[1] = midR - loR;
+        outRight[2] = hiR - midR;
+        outRight[3] = r - hiR;
     }
 
     crossoverLow.setMemory (0, lowLeft);

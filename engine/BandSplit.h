@@ -28,9 +28,10 @@ public:
         return { lo, mid - lo, hi - mid, x - hi };
     }
 
-    // split() over a chunk of both channels: bands[band] per channel, lowest band first.
-    void split (const double* left, const double* right, int n, ChunkBuffer (&bandsLeft)[numBands],
-                ChunkBuffer (&bandsRight)[numBands]) noexcept;
+    // split() over a chunk of both channels: per channel, frame by frame, the bands lowest first.
+    using ChunkBands = ChunkValues<numBands>;
+    void split (const double* left, const double* right, int n, ChunkBands& bandsLeft,
+                ChunkBands& bandsRight) noexcept;
 
     void reset() noexcept;
 

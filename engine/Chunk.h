@@ -11,15 +11,18 @@ namespace dsp
 inline constexpr int chunkFrames = 64;
 static_assert (chunkFrames % VectorMath::step == 0, "the vector kernels run whole steps over a chunk");
 
-// One array of a chunk. Zeroed at construction, so the padding the vector kernels read past a short chunk
-// holds harmless values.
-struct alignas (64) ChunkBuffer
+// ValuesPerFrame values for each frame of a chunk, frame by frame. Zeroed at construction, so the padding the
+// vector kernels read past a short chunk holds harmless values.
+template <int ValuesPerFrame> struct alignas (64) ChunkValues
 {
-    double values[chunkFrames] = {};
+    double values[chunkFrames * ValuesPerFrame] = {};
 
     double* data() noexcept { return values; }
     const double* data() const noexcept { return values; }
     operator double*() noexcept { return values; }
     operator const double*() const noexcept { return values; }
 };
+
+// One value per frame.
+using ChunkBuffer = ChunkValues<1>;
 } // namespace dsp

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AmplitudeConstants.h"
-#include "Chunk.h"
 #include "Decibels.h"
 #include "EnvelopeFollower.h"
 #include "OnePoleTiming.h"
@@ -45,19 +44,17 @@ public:
         right = (right * gain) * makeup;
     }
 
-    // process() over a chunk, in three steps so a caller can run several compressors' followers side by
-    // side: measure() the detector levels and thresholds, step the reduction follower with reductionFor(),
-    // then apply() the reductions.
-    void measure (const double* left, const double* right, int n, const VectorMath& math) noexcept;
-    const double* getLevelsDb() const noexcept { return levelsDb; }
-    const double* getThresholdsDb() const noexcept { return thresholdsDb; }
+    // The pieces of process() for a section that runs a chunk through several compressors together.
+    // Levels at or below the detection floor read -96 dB.
+    static constexpr double detectionFloor = dsp::amp96dB;
+    void fillThresholdsDb (double* out, int n, int stride) noexcept { thresholdSmoother.fill (thresholdDb, out, n, stride); }
+    void fillMakeups (double* out, int n, int stride) noexcept { makeupSmoother.fill (makeupGain, out, n, stride); }
     static double reductionFor (double thresholdDbNow, double levelDb, double slope) noexcept
     {
         return -std::min (0.0, (thresholdDbNow - levelDb) * slope);
     }
     double getSlope() const noexcept { return slope; }
     EnvelopeFollower& getReductionFollower() noexcept { return gainReduction; }
-    void apply (double* left, double* right, const double* reductionsDb, int n, const VectorMath& math) noexcept;
 
     // No reduction under way; threshold and makeup settled at their settings.
     void reset() noexcept;
@@ -67,14 +64,8 @@ private:
     double slope;
     double thresholdDb;
     double makeupGain;
-    double detectionFloor = dsp::amp96dB;
     EnvelopeFollower gainReduction;
     ParameterSmoother makeupSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
     ParameterSmoother thresholdSmoother{ 20.0, dsp::covers99Point3Percent, 0.0 };
-
-    ChunkBuffer levelsDb;
-    ChunkBuffer thresholdsDb;
-    ChunkBuffer gains;
-    ChunkBuffer makeups;
 };
 } // namespace dsp

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Chunk.h"
 #include "EnvelopeFollower.h"
 
 #include <algorithm>
@@ -28,16 +27,12 @@ public:
         valueDb.store (envelope.nextWithoutGuard (level), std::memory_order_relaxed);
     }
 
-    // addSample() over a chunk; the reading is written once, at the chunk's end.
-    void addSamples (const double* x, int n, const VectorMath& math) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            levels[i] = std::abs (x[i]);
-
-        math.decibels (levels, levels, n, justBelowFloorLin, floorDb.load (std::memory_order_relaxed));
-        envelope.followWithoutGuard (levels, levels, n);
-        valueDb.store (levels[n - 1], std::memory_order_relaxed);
-    }
+    // For a block loop that runs both channels' meters together: levels in dB go to the envelope, and the
+    // reading is published once, at the block's end. Magnitudes above levelThreshold() read in dB, the
+    // others read floorDb.
+    double levelThreshold() const noexcept { return justBelowFloorLin; }
+    EnvelopeFollower& getEnvelope() noexcept { return envelope; }
+    void publish() noexcept { valueDb.store (envelope.getCurrent(), std::memory_order_relaxed); }
 
     // Back to the reading of a new meter.
     void reset() noexcept
@@ -61,8 +56,7 @@ private:
     EnvelopeFollower envelope;
     std::atomic<double> floorDb{ -48.0 };
     double floorLin;
-    // Magnitudes at the floor itself read in dB, so the block path's "above" test starts one step lower.
+    // Magnitudes at the floor itself read in dB, so a test for "above" starts one step lower.
     double justBelowFloorLin;
-    ChunkBuffer levels;
 };
 } // namespace dsp

@@ -2,6 +2,8 @@
 
 #include "EngineSettings.h"
 
+#include <cmath>
+
 namespace dsp
 {
 namespace settings = dsp::settings;
@@ -30,30 +32,10 @@ void MultibandSection::process (const double* inLeft, const double* inRight, dou
                                 int n, const VectorMath& math) noexcept
 {
     bandSplit.split (inLeft, inRight, n, bandsLeft, bandsRight);
-
-    for (int band = 0; band < BandSplit::numBands; ++band)
-        compressors[band].measure (bandsLeft[band], bandsRight[band], n, math);
-
+    measureLevels (n, math);
     followReductions (n);
-
-    for (int band = 0; band < BandSplit::numBands; ++band)
-        compressors[band].apply (bandsLeft[band], bandsRight[band], reductionsDb[band], n, math);
-
-    amountSmoother.fill (amount, amounts, n);
-    bypassSmoother.fill (bypass, bypasses, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const double compressedLeft = ((bandsLeft[0][i] + bandsLeft[1][i]) + bandsLeft[2][i]) + bandsLeft[3][i];
-        const double compressedRight =
-            ((bandsRight[0][i] + bandsRight[1][i]) + bandsRight[2][i]) + bandsRight[3][i];
-        const double a = amounts[i];
-        const double p = bypasses[i];
-        const double yLeft = (1.0 - a) * inLeft[i] + a * compressedLeft;
-        const double yRight = (1.0 - a) * inRight[i] + a * compressedRight;
-        outLeft[i] = (1.0 - p) * yLeft + p * inLeft[i];
-        outRight[i] = (1.0 - p) * yRight + p * inRight[i];
-    }
+    compress (n, math);
+    mix (inLeft, inRight, outLeft, outRight, n);
 }
 
 void MultibandSection::processFrame (double& left, double& right) noexcept
@@ -73,30 +55,77 @@ void MultibandSection::processFrame (double& left, double& right) noexcept
     right = (1.0 - p) * yRight + p * right;
 }
 
+// Each compressor's detector: the mean magnitude of its band in both channels, in dB.
+void MultibandSection::measureLevels (int n, const VectorMath& math) noexcept
+{
+    for (int k = 0; k < numBands * n; ++k)
+        levelsDb[k] = (std::abs (bandsLeft[k]) + std::abs (bandsRight[k])) * 0.5;
+
+    math.decibels (levelsDb, levelsDb, numBands * n, Compressor::detectionFloor, -96.0);
+
+    for (int band = 0; band < numBands; ++band)
+        compressors[band].fillThresholdsDb (thresholdsDb + band, n, numBands);
+}
+
 // The four bands' reduction followers side by side in one loop, so their dependency chains overlap.
 void MultibandSection::followReductions (int n) noexcept
 {
-    constexpr int numBands = BandSplit::numBands;
     EnvelopeFollower::Stepper followers[numBands];
-    const double* levels[numBands];
-    const double* thresholds[numBands];
     double slopes[numBands];
 
     for (int band = 0; band < numBands; ++band)
     {
         followers[band] = compressors[band].getReductionFollower().stepper();
-        levels[band] = compressors[band].getLevelsDb();
-        thresholds[band] = compressors[band].getThresholdsDb();
         slopes[band] = compressors[band].getSlope();
     }
 
     for (int i = 0; i < n; ++i)
+    {
         for (int band = 0; band < numBands; ++band)
-            reductionsDb[band][i] =
-                followers[band].next (Compressor::reductionFor (thresholds[band][i], levels[band][i], slopes[band]));
+        {
+            const int k = numBands * i + band;
+            reductions[k] = followers[band].next (Compressor::reductionFor (thresholdsDb[k], levelsDb[k], slopes[band]));
+        }
+    }
 
     for (int band = 0; band < numBands; ++band)
         compressors[band].getReductionFollower().keep (followers[band]);
+}
+
+// Every band times its gain, then its makeup.
+void MultibandSection::compress (int n, const VectorMath& math) noexcept
+{
+    double* const gains = reductions;
+    math.powersOfTen (reductions, gains, numBands * n, -20.0);
+
+    for (int band = 0; band < numBands; ++band)
+        compressors[band].fillMakeups (makeups + band, n, numBands);
+
+    for (int k = 0; k < numBands * n; ++k)
+    {
+        bandsLeft[k] = (bandsLeft[k] * gains[k]) * makeups[k];
+        bandsRight[k] = (bandsRight[k] * gains[k]) * makeups[k];
+    }
+}
+
+// The bands summed again, mixed with the section's input by the amount, then the bypass.
+void MultibandSection::mix (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                            int n) noexcept
+{
+    amountSmoother.fill (amount, amounts, n);
+    bypassSmoother.fill (bypass, bypasses, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double* const l = bandsLeft + numBands * i;
+        const double* const r = bandsRight + numBands * i;
+        const double a = amounts[i];
+        const double p = bypasses[i];
+        const double yLeft = (1.0 - a) * inLeft[i] + a * (((l[0] + l[1]) + l[2]) + l[3]);
+        const double yRight = (1.0 - a) * inRight[i] + a * (((r[0] + r[1]) + r[2]) + r[3]);
+        outLeft[i] = (1.0 - p) * yLeft + p * inLeft[i];
+        outRight[i] = (1.0 - p) * yRight + p * inRight[i];
+    }
 }
 
 void MultibandSection::reset() noexcept

@@ -30,18 +30,29 @@ public:
     void reset() noexcept;
 
 private:
+    static constexpr int numBands = BandSplit::numBands;
+
+    void measureLevels (int n, const VectorMath& math) noexcept;
     void followReductions (int n) noexcept;
+    void compress (int n, const VectorMath& math) noexcept;
+    void mix (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
 
     double bypass = 0.0;
     double amount = 1.0;
     BandSplit bandSplit;
     ParameterSmoother bypassSmoother;
     ParameterSmoother amountSmoother;
-    Compressor compressors[BandSplit::numBands];
+    Compressor compressors[numBands];
 
-    ChunkBuffer bandsLeft[BandSplit::numBands];
-    ChunkBuffer bandsRight[BandSplit::numBands];
-    ChunkBuffer reductionsDb[BandSplit::numBands];
+    // Frame by frame, the four bands side by side, so one vector call converts a whole chunk's levels or
+    // gains however short the chunk, and the per-band arithmetic runs over contiguous values.
+    BandSplit::ChunkBands bandsLeft;
+    BandSplit::ChunkBands bandsRight;
+    BandSplit::ChunkBands levelsDb;
+    BandSplit::ChunkBands thresholdsDb;
+    // Reductions in dB, then their gains in place.
+    BandSplit::ChunkBands reductions;
+    BandSplit::ChunkBands makeups;
     ChunkBuffer amounts;
     ChunkBuffer bypasses;
 };

@@ -1,5 +1,7 @@
 #include "OutputMeters.h"
 
+#include <cmath>
+
 namespace dsp
 {
 namespace
@@ -22,13 +24,38 @@ void OutputMeters::setSampleRate (double sampleRate) noexcept
 
 void OutputMeters::add (const double* left, const double* right, int n, const VectorMath& math) noexcept
 {
-    const double* const outputs[] = { left, right };
+    followLevels (left, right, n, math);
+    clipDetectors[0].addSamples (left, n);
+    clipDetectors[1].addSamples (right, n);
+    maxValueDetectors[0].addSamples (left, n);
+    maxValueDetectors[1].addSamples (right, n);
+}
+
+// Both level meters' envelopes side by side in one loop, so their dependency chains overlap.
+void OutputMeters::followLevels (const double* left, const double* right, int n, const VectorMath& math) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        levels[2 * i] = std::abs (left[i]);
+        levels[2 * i + 1] = std::abs (right[i]);
+    }
+
+    // Both meters share their floor.
+    math.decibels (levels, levels, 2 * n, levelMeters[0].levelThreshold(), levelMeters[0].getFloorDb());
+
+    auto leftEnvelope = levelMeters[0].getEnvelope().stepper();
+    auto rightEnvelope = levelMeters[1].getEnvelope().stepper();
+
+    for (int i = 0; i < n; ++i)
+    {
+        leftEnvelope.nextWithoutGuard (levels[2 * i]);
+        rightEnvelope.nextWithoutGuard (levels[2 * i + 1]);
+    }
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        levelMeters[channel].addSamples (outputs[channel], n, math);
-        clipDetectors[channel].addSamples (outputs[channel], n);
-        maxValueDetectors[channel].addSamples (outputs[channel], n);
+        levelMeters[channel].getEnvelope().keep (channel == 0 ? leftEnvelope : rightEnvelope);
+        levelMeters[channel].publish();
     }
 }
 

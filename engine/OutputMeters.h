@@ -23,8 +23,13 @@ public:
     float getMaxValue (int channel) const noexcept;
 
 private:
+    void followLevels (const double* left, const double* right, int n, const VectorMath& math) noexcept;
+
     LevelMeter levelMeters[2];
     dsp::ClipDetector<2> clipDetectors[2];
     dsp::MaxValueDetector<2, -96> maxValueDetectors[2];
+
+    // Frame by frame, left then right: magnitudes, then levels in dB in place.
+    ChunkValues<2> levels;
 };
 } // namespace dsp

@@ -25,7 +25,7 @@ void ParallelCompressor::process (double* left, double* right, int n, const Vect
     math.decibels (levels, levels, n, detectionFloor, -96.0);
     followReduction (n);
     double* const gains = levels;
-    math.gainsFromReductions (reductionsDb, gains, n);
+    math.powersOfTen (reductionsDb, gains, n, -20.0);
 
     amountSmoother.fill (amount, amounts, n);
     levelSmoother.fill (level, levelGains, n);

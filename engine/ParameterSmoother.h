@@ -26,10 +26,10 @@ public:
         return current != target ? dsp::guardSinglePrecision ((target - current) * coefficient + current) : current;
     }
 
-    // Writes what n calls of next (target) would return. A step that leaves the value unchanged leaves it
-    // unchanged for good, so from there on the block is filled as a constant: a settled smoother costs
-    // no arithmetic. Returns true when the whole block holds one value.
-    bool fill (double target, double* out, int n) noexcept
+    // Writes what n calls of next (target) would return, to out[0], out[stride], ... A step that leaves the
+    // value unchanged leaves it unchanged for good, so from there on the block is filled as a constant: a
+    // settled smoother costs no arithmetic.
+    void fill (double target, double* out, int n, int stride = 1) noexcept
     {
         double value = current;
         int i = 0;
@@ -42,16 +42,13 @@ public:
                 break;
 
             value = nextValue;
-            out[i] = value;
+            out[i * stride] = value;
         }
 
-        const bool constant = i == 0;
-
         for (; i < n; ++i)
-            out[i] = value;
+            out[i * stride] = value;
 
         current = value;
-        return constant;
     }
 
     // Places the smoother at a value without a glide.

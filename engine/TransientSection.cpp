@@ -54,23 +54,9 @@ void TransientSection::process (const double* inLeft, const double* inRight, dou
                                 int n, const VectorMath& math) noexcept
 {
     detect (inLeft, inRight, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        outLeft[i] = inLeft[i];
-        outRight[i] = inRight[i];
-    }
-
-    onsetShaper.process (outLeft, outRight, magnitudesA, magnitudesB, n, math);
-    tailShaper.process (outLeft, outRight, magnitudesA, magnitudesB, n, math);
-    bypassSmoother.fill (bypass, bypasses, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const double b = bypasses[i];
-        outLeft[i] = (1.0 - b) * outLeft[i] + b * inLeft[i];
-        outRight[i] = (1.0 - b) * outRight[i] + b * inRight[i];
-    }
+    followEnvelopes (n);
+    computeGains (n, math);
+    shape (inLeft, inRight, outLeft, outRight, n);
 }
 
 void TransientSection::processFrame (double& left, double& right) noexcept
@@ -115,6 +101,86 @@ void TransientSection::detect (const double* inLeft, const double* inRight, int 
     highPassB.setMemory (highB);
     lowPassA.setMemory (lowA);
     lowPassB.setMemory (lowB);
+}
+
+// Both shapers' eight followers side by side in one loop, so their dependency chains overlap.
+void TransientSection::followEnvelopes (int n) noexcept
+{
+    TransientShaper::Steppers onset;
+    TransientShaper::Steppers tail;
+    onsetShaper.getSteppers (onset);
+    tailShaper.getSteppers (tail);
+    double* const out = envelopes;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = magnitudesA[i];
+        const double b = magnitudesB[i];
+        double* const frame = out + envelopesPerFrame * i;
+        frame[0] = onset[0].next (a);
+        frame[1] = onset[1].next (a);
+        frame[2] = onset[2].next (b);
+        frame[3] = onset[3].next (b);
+        frame[4] = tail[0].next (a);
+        frame[5] = tail[1].next (a);
+        frame[6] = tail[2].next (b);
+        frame[7] = tail[3].next (b);
+    }
+
+    onsetShaper.keep (onset);
+    tailShaper.keep (tail);
+}
+
+// Each shaper's gain is 10^(((dB(envelope 1) - dB(envelope 2)) · emphasis) / 20), per channel.
+void TransientSection::computeGains (int n, const VectorMath& math) noexcept
+{
+    double* const levels = envelopes;
+    math.decibels (levels, levels, envelopesPerFrame * n, TransientShaper::floorLinear, -96.0);
+    onsetShaper.fillEmphases (emphases[0], n);
+    tailShaper.fillEmphases (emphases[1], n);
+
+    double* const exponents = gains;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double* const level = levels + envelopesPerFrame * i;
+        double* const exponent = exponents + gainsPerFrame * i;
+        exponent[0] = (level[0] - level[1]) * emphases[0][i];
+        exponent[1] = (level[2] - level[3]) * emphases[0][i];
+        exponent[2] = (level[4] - level[5]) * emphases[1][i];
+        exponent[3] = (level[6] - level[7]) * emphases[1][i];
+    }
+
+    math.powersOfTen (exponents, exponents, gainsPerFrame * n, 20.0);
+}
+
+// The onset shaper, then the tail shaper, then the section's bypass mix.
+void TransientSection::shape (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                              int n) noexcept
+{
+    onsetShaper.fillAmounts (amounts[0], n);
+    tailShaper.fillAmounts (amounts[1], n);
+    bypassSmoother.fill (bypass, bypasses, n);
+    const double* const gain = gains;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double* const g = gain + gainsPerFrame * i;
+        double left = inLeft[i];
+        double right = inRight[i];
+
+        const double onset = amounts[0][i];
+        left = left * (1.0 - onset) + (g[0] * left) * onset;
+        right = (1.0 - onset) * right + (g[1] * right) * onset;
+
+        const double tail = amounts[1][i];
+        left = left * (1.0 - tail) + (g[2] * left) * tail;
+        right = (1.0 - tail) * right + (g[3] * right) * tail;
+
+        const double b = bypasses[i];
+        outLeft[i] = (1.0 - b) * left + b * inLeft[i];
+        outRight[i] = (1.0 - b) * right + b * inRight[i];
+    }
 }
 
 void TransientSection::reset() noexcept

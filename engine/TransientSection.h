@@ -30,7 +30,14 @@ public:
     void reset() noexcept;
 
 private:
+    static constexpr int numShapers = 2;
+    static constexpr int envelopesPerFrame = 4 * numShapers;
+    static constexpr int gainsPerFrame = 2 * numShapers;
+
     void detect (const double* inLeft, const double* inRight, int n) noexcept;
+    void followEnvelopes (int n) noexcept;
+    void computeGains (int n, const VectorMath& math) noexcept;
+    void shape (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
 
     double bypass = 0.0;
     double crossfeed;
@@ -46,6 +53,13 @@ private:
     ChunkBuffer crossfeeds;
     ChunkBuffer magnitudesA;
     ChunkBuffer magnitudesB;
+    // Frame by frame, so one vector call converts all of a chunk's values however short the chunk: the
+    // onset shaper's envelopes A1, A2, B1, B2 then the tail shaper's, in dB in place; then per frame the
+    // gains for onset left, onset right, tail left, tail right.
+    ChunkValues<envelopesPerFrame> envelopes;
+    ChunkValues<gainsPerFrame> gains;
+    ChunkBuffer emphases[numShapers];
+    ChunkBuffer amounts[numShapers];
     ChunkBuffer bypasses;
 };
 } // namespace dsp

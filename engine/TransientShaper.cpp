@@ -28,51 +28,20 @@ TransientShaper::TransientShaper (const Settings& settings) noexcept
 {
 }
 
-void TransientShaper::process (double* left, double* right, const double* magnitudeA, const double* magnitudeB,
-                               int n, const VectorMath& math) noexcept
+void TransientShaper::getSteppers (Steppers& steppers) const noexcept
 {
-    followEnvelopes (magnitudeA, magnitudeB, n);
-
-    for (auto& envelope : envelopes)
-        math.decibels (envelope, envelope, n, floorLinear, -96.0);
-
-    emphasisSmoother.fill (emphasis, emphases, n);
-    math.gainsFromLevelDifferences (envelopes[0], envelopes[1], emphases, gainsLeft, n);
-    math.gainsFromLevelDifferences (envelopes[2], envelopes[3], emphases, gainsRight, n);
-    amountSmoother.fill (amount, amounts, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const double v = amounts[i];
-        left[i] = left[i] * (1.0 - v) + (gainsLeft[i] * left[i]) * v;
-        right[i] = (1.0 - v) * right[i] + (gainsRight[i] * right[i]) * v;
-    }
+    steppers[0] = envelopeA1.stepper();
+    steppers[1] = envelopeA2.stepper();
+    steppers[2] = envelopeB1.stepper();
+    steppers[3] = envelopeB2.stepper();
 }
 
-// The four followers side by side in one loop, so their dependency chains overlap.
-void TransientShaper::followEnvelopes (const double* magnitudeA, const double* magnitudeB, int n) noexcept
+void TransientShaper::keep (const Steppers& steppers) noexcept
 {
-    auto a1 = envelopeA1.stepper();
-    auto a2 = envelopeA2.stepper();
-    auto b1 = envelopeB1.stepper();
-    auto b2 = envelopeB2.stepper();
-    double* const outA1 = envelopes[0];
-    double* const outA2 = envelopes[1];
-    double* const outB1 = envelopes[2];
-    double* const outB2 = envelopes[3];
-
-    for (int i = 0; i < n; ++i)
-    {
-        outA1[i] = a1.next (magnitudeA[i]);
-        outA2[i] = a2.next (magnitudeA[i]);
-        outB1[i] = b1.next (magnitudeB[i]);
-        outB2[i] = b2.next (magnitudeB[i]);
-    }
-
-    envelopeA1.keep (a1);
-    envelopeA2.keep (a2);
-    envelopeB1.keep (b1);
-    envelopeB2.keep (b2);
+    envelopeA1.keep (steppers[0]);
+    envelopeA2.keep (steppers[1]);
+    envelopeB1.keep (steppers[2]);
+    envelopeB2.keep (steppers[3]);
 }
 
 void TransientShaper::reset() noexcept

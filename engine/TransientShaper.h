@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Chunk.h"
 #include "EnvelopeFollower.h"
 #include "ParameterSmoother.h"
 
@@ -52,20 +51,22 @@ public:
         right = (1.0 - v) * right + (gainRight * right) * v;
     }
 
-    // process() over a chunk, magnitudes of the detectors given: |detectorA|, |detectorB|.
-    void process (double* left, double* right, const double* magnitudeA, const double* magnitudeB, int n,
-                  const VectorMath& math) noexcept;
+    // -96 dB rounded to single precision: the shaper's floor has always been this value, a hair below
+    // dsp::amp96dB. Envelopes at or below it read -96 dB.
+    static constexpr double floorLinear = 1.5848931070649996e-05;
+
+    // The pieces of process() for a section that runs a chunk through several shapers together.
+    // The envelopes in the order A1, A2, B1, B2, as steppers on |detectorA| and |detectorB|:
+    using Steppers = EnvelopeFollower::Stepper[4];
+    void getSteppers (Steppers& steppers) const noexcept;
+    void keep (const Steppers& steppers) noexcept;
+    void fillEmphases (double* out, int n) noexcept { emphasisSmoother.fill (emphasis, out, n); }
+    void fillAmounts (double* out, int n) noexcept { amountSmoother.fill (amount, out, n); }
 
     // Envelopes back to silence; the emphasis and amount settled at their targets.
     void reset() noexcept;
 
 private:
-    // -96 dB rounded to single precision: the shaper's floor has always been this value, a hair below
-    // dsp::amp96dB.
-    static constexpr double floorLinear = 1.5848931070649996e-05;
-
-    void followEnvelopes (const double* magnitudeA, const double* magnitudeB, int n) noexcept;
-
     static double decibels (double envelope) noexcept
     {
         return envelope > floorLinear ? 20.0 * std::log10 (envelope) : -96.0;
@@ -79,12 +80,5 @@ private:
     EnvelopeFollower envelopeB2;
     ParameterSmoother emphasisSmoother;
     ParameterSmoother amountSmoother;
-
-    // Envelopes A1, A2, B1, B2 of a chunk, then their levels in dB in place.
-    ChunkBuffer envelopes[4];
-    ChunkBuffer emphases;
-    ChunkBuffer amounts;
-    ChunkBuffer gainsLeft;
-    ChunkBuffer gainsRight;
 };
 } // namespace dsp

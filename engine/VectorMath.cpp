@@ -15,20 +15,13 @@ void portableDecibels (const double* magnitude, double* out, int n, double floor
         out[i] = magnitude[i] > floorLinear ? 20.0 * std::log10 (magnitude[i]) : floorDb;
 }
 
-void portableGainsFromReductions (const double* reductionDb, double* gain, int n) noexcept
+void portablePowersOfTen (const double* x, double* out, int n, double divisor) noexcept
 {
     for (int i = 0; i < n; ++i)
-        gain[i] = std::pow (10.0, reductionDb[i] / -20.0);
+        out[i] = std::pow (10.0, x[i] / divisor);
 }
 
-void portableGainsFromLevelDifferences (const double* levelADb, const double* levelBDb, const double* emphasis,
-                                        double* gain, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        gain[i] = std::pow (10.0, ((levelADb[i] - levelBDb[i]) * emphasis[i]) / 20.0);
-}
-
-constexpr VectorMath portable{ &portableDecibels, &portableGainsFromReductions, &portableGainsFromLevelDifferences };
+constexpr VectorMath portable{ &portableDecibels, &portablePowersOfTen };
 
 #if defined(__x86_64__) || defined(__i386__)
 bool cpuRuns (SimdPath path) noexcept

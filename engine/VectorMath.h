@@ -14,12 +14,8 @@ struct VectorMath
     // out = magnitude > floorLinear ? 20·log10 (magnitude) : floorDb
     void (*decibels) (const double* magnitude, double* out, int n, double floorLinear, double floorDb) noexcept;
 
-    // gain = 10^(reductionDb / -20): the linear gain of a reduction given in positive dB.
-    void (*gainsFromReductions) (const double* reductionDb, double* gain, int n) noexcept;
-
-    // gain = 10^(((levelADb - levelBDb) · emphasis) / 20)
-    void (*gainsFromLevelDifferences) (const double* levelADb, const double* levelBDb, const double* emphasis,
-                                       double* gain, int n) noexcept;
+    // out = 10^(x / divisor): a gain from decibels, with divisor 20, or from a reduction in dB with -20.
+    void (*powersOfTen) (const double* x, double* out, int n, double divisor) noexcept;
 };
 
 constexpr int roundedToVectorSteps (int n) noexcept

@@ -4,7 +4,8 @@
 // compiled with wider instructions can leak into code that runs on a narrower CPU.
 //
 // The arithmetic around each transcendental is the per-frame engine's, operation for operation (the same
-// divisions by ±20, no fused multiply-adds), so only the 1-ULP transcendentals themselves can differ.
+// divisions by ±20 rather than multiplications, no fused multiply-adds), so only the 1-ULP transcendentals
+// themselves can differ.
 
 template <typename L> void decibelsKernel (const double* magnitude, double* out, int n, double floorLinear,
                                            double floorDb) noexcept
@@ -21,27 +22,15 @@ template <typename L> void decibelsKernel (const double* magnitude, double* out,
     }
 }
 
-template <typename L> void gainsFromReductionsKernel (const double* reductionDb, double* gain, int n) noexcept
+template <typename L> void powersOfTenKernel (const double* x, double* out, int n, double divisor) noexcept
 {
-    const auto minusTwenty = L::broadcast (-20.0);
+    const auto d = L::broadcast (divisor);
 
     for (int i = 0; i < n; i += L::width)
-        L::store (gain + i, L::exp10 (L::div (L::load (reductionDb + i), minusTwenty)));
-}
-
-template <typename L> void gainsFromLevelDifferencesKernel (const double* levelADb, const double* levelBDb,
-                                                            const double* emphasis, double* gain, int n) noexcept
-{
-    const auto twenty = L::broadcast (20.0);
-
-    for (int i = 0; i < n; i += L::width)
-    {
-        const auto difference = L::sub (L::load (levelADb + i), L::load (levelBDb + i));
-        L::store (gain + i, L::exp10 (L::div (L::mul (difference, L::load (emphasis + i)), twenty)));
-    }
+        L::store (out + i, L::exp10 (L::div (L::load (x + i), d)));
 }
 
 template <typename L> constexpr VectorMath vectorMathOf() noexcept
 {
-    return { &decibelsKernel<L>, &gainsFromReductionsKernel<L>, &gainsFromLevelDifferencesKernel<L> };
+    return { &decibelsKernel<L>, &powersOfTenKernel<L> };
 }

@@ -19,7 +19,6 @@ struct Avx2Lanes
     static V broadcast (double x) noexcept { return _mm256_set1_pd (x); }
     static V mul (V a, V b) noexcept { return _mm256_mul_pd (a, b); }
     static V div (V a, V b) noexcept { return _mm256_div_pd (a, b); }
-    static V sub (V a, V b) noexcept { return _mm256_sub_pd (a, b); }
     static V log10 (V v) noexcept { return Sleef_log10d4_u10avx2 (v); }
     static V exp10 (V v) noexcept { return Sleef_exp10d4_u10avx2 (v); }
 

@@ -18,7 +18,6 @@ struct Avx512Lanes
     static V broadcast (double x) noexcept { return _mm512_set1_pd (x); }
     static V mul (V a, V b) noexcept { return _mm512_mul_pd (a, b); }
     static V div (V a, V b) noexcept { return _mm512_div_pd (a, b); }
-    static V sub (V a, V b) noexcept { return _mm512_sub_pd (a, b); }
     static V log10 (V v) noexcept { return Sleef_log10d8_u10avx512f (v); }
     static V exp10 (V v) noexcept { return Sleef_exp10d8_u10avx512f (v); }
 

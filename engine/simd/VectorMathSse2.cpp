@@ -17,7 +17,6 @@ struct Sse2Lanes
     static V broadcast (double x) noexcept { return _mm_set1_pd (x); }
     static V mul (V a, V b) noexcept { return _mm_mul_pd (a, b); }
     static V div (V a, V b) noexcept { return _mm_div_pd (a, b); }
-    static V sub (V a, V b) noexcept { return _mm_sub_pd (a, b); }
     static V log10 (V v) noexcept { return Sleef_log10d2_u10sse2 (v); }
     static V exp10 (V v) noexcept { return Sleef_exp10d2_u10sse2 (v); }
 
