@@ -9,50 +9,45 @@ BandSplit::BandSplit (double lowHz, double midHz, double highHz) noexcept
 {
 }
 
-// All six sections in one loop on local copies, so their recursions overlap instead of running one
-// filter's dependency chain at a time.
+// All six sections as six lanes of one biquad kernel: per frame, low, mid and high for left then right.
 void BandSplit::split (const double* left, const double* right, int n, ChunkBands& bandsLeft,
-                       ChunkBands& bandsRight) noexcept
+                       ChunkBands& bandsRight, const VectorMath& math) noexcept
 {
-    const BiquadCoefficients low = crossoverLow.getCoefficients();
-    const BiquadCoefficients mid = crossoverMid.getCoefficients();
-    const BiquadCoefficients high = crossoverHigh.getCoefficients();
-    BiquadMemory lowLeft = crossoverLow.getMemory (0);
-    BiquadMemory lowRight = crossoverLow.getMemory (1);
-    BiquadMemory midLeft = crossoverMid.getMemory (0);
-    BiquadMemory midRight = crossoverMid.getMemory (1);
-    BiquadMemory highLeft = crossoverHigh.getMemory (0);
-    BiquadMemory highRight = crossoverHigh.getMemory (1);
-    constexpr auto guard = &dsp::guardDoublePrecision;
+    FilterLowPassStereo* const crossovers[] = { &crossoverLow, &crossoverMid, &crossoverHigh };
+    BiquadLanes lanes;
+
+    for (int filter = 0; filter < 3; ++filter)
+        for (int channel = 0; channel < 2; ++channel)
+            loadInto (lanes, 2 * filter + channel, crossovers[filter]->getCoefficients(),
+                      crossovers[filter]->getMemory (channel));
 
     for (int i = 0; i < n; ++i)
     {
-        const double l = left[i];
-        const double r = right[i];
-        const double loL = lowLeft.next<guard> (low, l);
-        const double loR = lowRight.next<guard> (low, r);
-        const double midL = midLeft.next<guard> (mid, l);
-        const double midR = midRight.next<guard> (mid, r);
-        const double hiL = highLeft.next<guard> (high, l);
-        const double hiR = highRight.next<guard> (high, r);
-        double* const outLeft = bandsLeft.values + numBands * i;
-        double* const outRight = bandsRight.values + numBands * i;
-        outLeft[0] = loL;
-        outLeft[1] = midL - loL;
-        outLeft[2] = hiL - midL;
-        outLeft[3] = l - hiL;
-        outRight[0] = loR;
-        outRight[1] = midR - loR;
-        outRight[2] = hiR - midR;
-        outRight[3] = r - hiR;
+        double* const frame = lowPassed + 8 * i;
+        frame[0] = frame[2] = frame[4] = left[i];
+        frame[1] = frame[3] = frame[5] = right[i];
     }
 
-    crossoverLow.setMemory (0, lowLeft);
-    crossoverLow.setMemory (1, lowRight);
-    crossoverMid.setMemory (0, midLeft);
-    crossoverMid.setMemory (1, midRight);
-    crossoverHigh.setMemory (0, highLeft);
-    crossoverHigh.setMemory (1, highRight);
+    math.filter8 (lanes, lowPassed, lowPassed, n, dsp::doublePrecisionGuardBound);
+
+    for (int filter = 0; filter < 3; ++filter)
+        for (int channel = 0; channel < 2; ++channel)
+            crossovers[filter]->setMemory (channel, memoryOf (lanes, 2 * filter + channel));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double* const y = lowPassed + 8 * i;
+        double* const outLeft = bandsLeft.values + numBands * i;
+        double* const outRight = bandsRight.values + numBands * i;
+        outLeft[0] = y[0];
+        outLeft[1] = y[2] - y[0];
+        outLeft[2] = y[4] - y[2];
+        outLeft[3] = left[i] - y[4];
+        outRight[0] = y[1];
+        outRight[1] = y[3] - y[1];
+        outRight[2] = y[5] - y[3];
+        outRight[3] = right[i] - y[5];
+    }
 }
 
 void BandSplit::reset() noexcept

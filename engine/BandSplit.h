@@ -30,8 +30,8 @@ public:
 
     // split() over a chunk of both channels: per channel, frame by frame, the bands lowest first.
     using ChunkBands = ChunkValues<numBands>;
-    void split (const double* left, const double* right, int n, ChunkBands& bandsLeft,
-                ChunkBands& bandsRight) noexcept;
+    void split (const double* left, const double* right, int n, ChunkBands& bandsLeft, ChunkBands& bandsRight,
+                const VectorMath& math) noexcept;
 
     void reset() noexcept;
 
@@ -41,5 +41,8 @@ private:
     FilterLowPassStereo crossoverLow;
     FilterLowPassStereo crossoverMid;
     FilterLowPassStereo crossoverHigh;
+
+    // Per frame, the inputs of low, mid and high for left then right, then their outputs in place.
+    ChunkValues<8> lowPassed;
 };
 } // namespace dsp

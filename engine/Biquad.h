@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DenormalGuards.h"
+#include "VectorMath.h"
 
 namespace dsp
 {
@@ -50,4 +51,26 @@ struct BiquadMemory
         y1 = y;
     }
 };
+} // namespace dsp
+
+namespace dsp
+{
+// One section as one lane of VectorMath's biquad kernel, and its memory back from it.
+inline void loadInto (BiquadLanes& lanes, int lane, const BiquadCoefficients& c, const BiquadMemory& m) noexcept
+{
+    lanes.b0[lane] = c.b0;
+    lanes.b1[lane] = c.b1;
+    lanes.b2[lane] = c.b2;
+    lanes.a1[lane] = c.a1;
+    lanes.a2[lane] = c.a2;
+    lanes.x1[lane] = m.x1;
+    lanes.x2[lane] = m.x2;
+    lanes.y1[lane] = m.y1;
+    lanes.y2[lane] = m.y2;
+}
+
+inline BiquadMemory memoryOf (const BiquadLanes& lanes, int lane) noexcept
+{
+    return { lanes.x1[lane], lanes.x2[lane], lanes.y1[lane], lanes.y2[lane] };
+}
 } // namespace dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DenormalGuards.h"
+#include "VectorMath.h"
 
 namespace dsp
 {
@@ -51,6 +52,10 @@ public:
     // The follower's state and rates as plain locals, for block loops that run several followers side by
     // side: the compiler keeps them in registers, where it would reload members after every store through
     // an output pointer. Hand it back with keep().
+    //
+    // Both directions are computed and the right one selected: on real audio whether a follower rises or
+    // falls changes from sample to sample at random, and mispredicted branches cost more than the spare
+    // multiply. The selected value is the one moveToward() computes, bit for bit.
     struct Stepper
     {
         double current;
@@ -59,24 +64,31 @@ public:
 
         double nextWithoutGuard (double x) noexcept
         {
-            if (x > current)
-                current = current + (x - current) * attack;
-            else if (x < current)
-                current = current + (x - current) * release;
-
+            const double rising = current + (x - current) * attack;
+            const double falling = current + (x - current) * release;
+            current = x > current ? rising : (x < current ? falling : current);
             return current;
         }
 
         double next (double x) noexcept
         {
-            if (x == current)
-                return x;
-
-            return dsp::guardDoublePrecision (nextWithoutGuard (x));
+            const bool unchanged = x == current;
+            const double moved = dsp::guardDoublePrecision (nextWithoutGuard (x));
+            return unchanged ? x : moved;
         }
     };
 
     Stepper stepper() const noexcept { return { current, attackCoefficient, releaseCoefficient }; }
+
+    // The same for VectorMath's follower kernels, as one lane of several.
+    void loadInto (FollowerLanes& lanes, int lane) const noexcept
+    {
+        lanes.current[lane] = current;
+        lanes.attack[lane] = attackCoefficient;
+        lanes.release[lane] = releaseCoefficient;
+    }
+
+    void keepFrom (const FollowerLanes& lanes, int lane) noexcept { current = lanes.current[lane]; }
     void keep (const Stepper& s) noexcept { current = s.current; }
 
     // Back to the value it started from.

@@ -31,9 +31,9 @@ void MultibandSection::setSampleRate (double sampleRate) noexcept
 void MultibandSection::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                                 int n, const VectorMath& math) noexcept
 {
-    bandSplit.split (inLeft, inRight, n, bandsLeft, bandsRight);
+    bandSplit.split (inLeft, inRight, n, bandsLeft, bandsRight, math);
     measureLevels (n, math);
-    followReductions (n);
+    followReductions (n, math);
     compress (n, math);
     mix (inLeft, inRight, outLeft, outRight, n);
 }
@@ -67,15 +67,15 @@ void MultibandSection::measureLevels (int n, const VectorMath& math) noexcept
         compressors[band].fillThresholdsDb (thresholdsDb + band, n, numBands);
 }
 
-// The four bands' reduction followers side by side in one loop, so their dependency chains overlap.
-void MultibandSection::followReductions (int n) noexcept
+// The four bands' reduction followers as four lanes of one follower kernel.
+void MultibandSection::followReductions (int n, const VectorMath& math) noexcept
 {
-    EnvelopeFollower::Stepper followers[numBands];
+    FollowerLanes lanes;
     double slopes[numBands];
 
     for (int band = 0; band < numBands; ++band)
     {
-        followers[band] = compressors[band].getReductionFollower().stepper();
+        compressors[band].getReductionFollower().loadInto (lanes, band);
         slopes[band] = compressors[band].getSlope();
     }
 
@@ -84,12 +84,14 @@ void MultibandSection::followReductions (int n) noexcept
         for (int band = 0; band < numBands; ++band)
         {
             const int k = numBands * i + band;
-            reductions[k] = followers[band].next (Compressor::reductionFor (thresholdsDb[k], levelsDb[k], slopes[band]));
+            reductions[k] = Compressor::reductionFor (thresholdsDb[k], levelsDb[k], slopes[band]);
         }
     }
 
+    math.follow4 (lanes, reductions, reductions, n, true);
+
     for (int band = 0; band < numBands; ++band)
-        compressors[band].getReductionFollower().keep (followers[band]);
+        compressors[band].getReductionFollower().keepFrom (lanes, band);
 }
 
 // Every band times its gain, then its makeup.

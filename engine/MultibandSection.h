@@ -33,7 +33,7 @@ private:
     static constexpr int numBands = BandSplit::numBands;
 
     void measureLevels (int n, const VectorMath& math) noexcept;
-    void followReductions (int n) noexcept;
+    void followReductions (int n, const VectorMath& math) noexcept;
     void compress (int n, const VectorMath& math) noexcept;
     void mix (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
 

@@ -31,7 +31,7 @@ void OutputMeters::add (const double* left, const double* right, int n, const Ve
     maxValueDetectors[1].addSamples (right, n);
 }
 
-// Both level meters' envelopes side by side in one loop, so their dependency chains overlap.
+// Both level meters' envelopes as two lanes of one follower kernel.
 void OutputMeters::followLevels (const double* left, const double* right, int n, const VectorMath& math) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -43,18 +43,16 @@ void OutputMeters::followLevels (const double* left, const double* right, int n,
     // Both meters share their floor.
     math.decibels (levels, levels, 2 * n, levelMeters[0].levelThreshold(), levelMeters[0].getFloorDb());
 
-    auto leftEnvelope = levelMeters[0].getEnvelope().stepper();
-    auto rightEnvelope = levelMeters[1].getEnvelope().stepper();
+    FollowerLanes lanes;
 
-    for (int i = 0; i < n; ++i)
-    {
-        leftEnvelope.nextWithoutGuard (levels[2 * i]);
-        rightEnvelope.nextWithoutGuard (levels[2 * i + 1]);
-    }
+    for (int channel = 0; channel < 2; ++channel)
+        levelMeters[channel].getEnvelope().loadInto (lanes, channel);
+
+    math.follow2 (lanes, levels, levels, n, false);
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        levelMeters[channel].getEnvelope().keep (channel == 0 ? leftEnvelope : rightEnvelope);
+        levelMeters[channel].getEnvelope().keepFrom (lanes, channel);
         levelMeters[channel].publish();
     }
 }

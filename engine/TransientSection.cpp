@@ -54,7 +54,7 @@ void TransientSection::process (const double* inLeft, const double* inRight, dou
                                 int n, const VectorMath& math) noexcept
 {
     detect (inLeft, inRight, n);
-    followEnvelopes (n);
+    followEnvelopes (n, math);
     computeGains (n, math);
     shape (inLeft, inRight, outLeft, outRight, n);
 }
@@ -103,32 +103,25 @@ void TransientSection::detect (const double* inLeft, const double* inRight, int 
     lowPassB.setMemory (lowB);
 }
 
-// Both shapers' eight followers side by side in one loop, so their dependency chains overlap.
-void TransientSection::followEnvelopes (int n) noexcept
+// Both shapers' eight followers as the eight lanes of one follower kernel.
+void TransientSection::followEnvelopes (int n, const VectorMath& math) noexcept
 {
-    TransientShaper::Steppers onset;
-    TransientShaper::Steppers tail;
-    onsetShaper.getSteppers (onset);
-    tailShaper.getSteppers (tail);
-    double* const out = envelopes;
+    FollowerLanes lanes;
+    onsetShaper.loadInto (lanes, 0);
+    tailShaper.loadInto (lanes, 4);
 
     for (int i = 0; i < n; ++i)
     {
         const double a = magnitudesA[i];
         const double b = magnitudesB[i];
-        double* const frame = out + envelopesPerFrame * i;
-        frame[0] = onset[0].next (a);
-        frame[1] = onset[1].next (a);
-        frame[2] = onset[2].next (b);
-        frame[3] = onset[3].next (b);
-        frame[4] = tail[0].next (a);
-        frame[5] = tail[1].next (a);
-        frame[6] = tail[2].next (b);
-        frame[7] = tail[3].next (b);
+        double* const frame = envelopes + envelopesPerFrame * i;
+        frame[0] = frame[1] = frame[4] = frame[5] = a;
+        frame[2] = frame[3] = frame[6] = frame[7] = b;
     }
 
-    onsetShaper.keep (onset);
-    tailShaper.keep (tail);
+    math.follow8 (lanes, envelopes, envelopes, n, true);
+    onsetShaper.keepFrom (lanes, 0);
+    tailShaper.keepFrom (lanes, 4);
 }
 
 // Each shaper's gain is 10^(((dB(envelope 1) - dB(envelope 2)) · emphasis) / 20), per channel.

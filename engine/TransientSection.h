@@ -35,7 +35,7 @@ private:
     static constexpr int gainsPerFrame = 2 * numShapers;
 
     void detect (const double* inLeft, const double* inRight, int n) noexcept;
-    void followEnvelopes (int n) noexcept;
+    void followEnvelopes (int n, const VectorMath& math) noexcept;
     void computeGains (int n, const VectorMath& math) noexcept;
     void shape (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
 

@@ -28,20 +28,20 @@ TransientShaper::TransientShaper (const Settings& settings) noexcept
 {
 }
 
-void TransientShaper::getSteppers (Steppers& steppers) const noexcept
+void TransientShaper::loadInto (FollowerLanes& lanes, int firstLane) const noexcept
 {
-    steppers[0] = envelopeA1.stepper();
-    steppers[1] = envelopeA2.stepper();
-    steppers[2] = envelopeB1.stepper();
-    steppers[3] = envelopeB2.stepper();
+    envelopeA1.loadInto (lanes, firstLane);
+    envelopeA2.loadInto (lanes, firstLane + 1);
+    envelopeB1.loadInto (lanes, firstLane + 2);
+    envelopeB2.loadInto (lanes, firstLane + 3);
 }
 
-void TransientShaper::keep (const Steppers& steppers) noexcept
+void TransientShaper::keepFrom (const FollowerLanes& lanes, int firstLane) noexcept
 {
-    envelopeA1.keep (steppers[0]);
-    envelopeA2.keep (steppers[1]);
-    envelopeB1.keep (steppers[2]);
-    envelopeB2.keep (steppers[3]);
+    envelopeA1.keepFrom (lanes, firstLane);
+    envelopeA2.keepFrom (lanes, firstLane + 1);
+    envelopeB1.keepFrom (lanes, firstLane + 2);
+    envelopeB2.keepFrom (lanes, firstLane + 3);
 }
 
 void TransientShaper::reset() noexcept

@@ -56,10 +56,10 @@ public:
     static constexpr double floorLinear = 1.5848931070649996e-05;
 
     // The pieces of process() for a section that runs a chunk through several shapers together.
-    // The envelopes in the order A1, A2, B1, B2, as steppers on |detectorA| and |detectorB|:
-    using Steppers = EnvelopeFollower::Stepper[4];
-    void getSteppers (Steppers& steppers) const noexcept;
-    void keep (const Steppers& steppers) noexcept;
+    // The envelopes as four lanes from firstLane on, in the order A1, A2, B1, B2, on |detectorA| and
+    // |detectorB|:
+    void loadInto (FollowerLanes& lanes, int firstLane) const noexcept;
+    void keepFrom (const FollowerLanes& lanes, int firstLane) noexcept;
     void fillEmphases (double* out, int n) noexcept { emphasisSmoother.fill (emphasis, out, n); }
     void fillAmounts (double* out, int n) noexcept { amountSmoother.fill (amount, out, n); }
 

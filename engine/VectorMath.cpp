@@ -21,7 +21,11 @@ void portablePowersOfTen (const double* x, double* out, int n, double divisor) n
         out[i] = std::pow (10.0, x[i] / divisor);
 }
 
-constexpr VectorMath portable{ &portableDecibels, &portablePowersOfTen };
+#include "simd/LaneKernels.inl"
+
+// Two doubles per vector: what SSE2 and NEON hold.
+constexpr VectorMath portable{ &portableDecibels,     &portablePowersOfTen,   &followKernel<8, 2>,
+                               &followKernel<4, 2>, &followKernel<2, 2>, &filter8Kernel<2> };
 
 #if defined(__x86_64__) || defined(__i386__)
 bool cpuRuns (SimdPath path) noexcept

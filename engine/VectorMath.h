@@ -4,6 +4,21 @@
 
 namespace dsp
 {
+// Up to eight one-pole followers stepped side by side, one per lane: EnvelopeFollower's arithmetic, bit for bit.
+struct alignas (64) FollowerLanes
+{
+    double current[8] = {};
+    double attack[8] = {};
+    double release[8] = {};
+};
+
+// Up to eight biquads stepped side by side, one per lane: BiquadMemory's direct form I, bit for bit.
+struct alignas (64) BiquadLanes
+{
+    double b0[8] = {}, b1[8] = {}, b2[8] = {}, a1[8] = {}, a2[8] = {};
+    double x1[8] = {}, x2[8] = {}, y1[8] = {}, y2[8] = {};
+};
+
 // The engine's transcendental work over whole arrays, one implementation per instruction set. Every kernel
 // works in steps of up to eight values and may read and write up to the next multiple of eight past n, so
 // every array handed in must hold roundedToVectorSteps (n) values. Padding values are computed and ignored.
@@ -16,6 +31,15 @@ struct VectorMath
 
     // out = 10^(x / divisor): a gain from decibels, with divisor 20, or from a reduction in dB with -20.
     void (*powersOfTen) (const double* x, double* out, int n, double divisor) noexcept;
+
+    // The recursive stages, several instances per step, without branches on the data: x and out hold n frames
+    // of 8, 4 or 2 values, one per lane. guarded: EnvelopeFollower::next(), else nextWithoutGuard().
+    void (*follow8) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
+    void (*follow4) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
+    void (*follow2) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
+
+    // Each output is flushed to zero below guardBound, as dsp::flushBelow() does.
+    void (*filter8) (BiquadLanes& lanes, const double* x, double* out, int n, double guardBound) noexcept;
 };
 
 constexpr int roundedToVectorSteps (int n) noexcept

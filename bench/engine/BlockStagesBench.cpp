@@ -6,6 +6,10 @@
 #include "engine/ParallelCompressor.h"
 #include "engine/TransientSection.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using namespace dsp;
 
 namespace
@@ -91,3 +95,56 @@ DRAVLEN_STAGE (transientSection);
 DRAVLEN_STAGE (multibandSection);
 DRAVLEN_STAGE (parallelSection);
 DRAVLEN_STAGE (outputMeters);
+
+namespace
+{
+// The vector kernels alone, per value converted: what each 20·log10 and 10^x of the chain costs.
+void decibelKernel (benchmark::State& state, SimdPath path)
+{
+    if (! isSimdPathAvailable (path))
+    {
+        state.SkipWithError ("this CPU does not run the path");
+        return;
+    }
+
+    const auto& noise = BenchmarkSupport::noiseBlock();
+    const auto& math = vectorMathFor (path);
+    std::vector<double> magnitudes (noise.left.size());
+    std::vector<double> out (noise.left.size());
+    std::transform (noise.left.begin(), noise.left.end(), magnitudes.begin(), [] (double x) { return std::abs (x); });
+
+    for (auto _ : state)
+    {
+        math.decibels (magnitudes.data(), out.data(), framesPerBlock, dsp::amp96dB, -96.0);
+        benchmark::DoNotOptimize (out.data());
+    }
+
+    BenchmarkSupport::reportPerFrame (state);
+}
+
+void powerOfTenKernel (benchmark::State& state, SimdPath path)
+{
+    if (! isSimdPathAvailable (path))
+    {
+        state.SkipWithError ("this CPU does not run the path");
+        return;
+    }
+
+    const auto& noise = BenchmarkSupport::noiseBlock();
+    const auto& math = vectorMathFor (path);
+    std::vector<double> decibels (noise.left.size());
+    std::vector<double> out (noise.left.size());
+    std::transform (noise.left.begin(), noise.left.end(), decibels.begin(), [] (double x) { return 12.0 * x; });
+
+    for (auto _ : state)
+    {
+        math.powersOfTen (decibels.data(), out.data(), framesPerBlock, -20.0);
+        benchmark::DoNotOptimize (out.data());
+    }
+
+    BenchmarkSupport::reportPerFrame (state);
+}
+} // namespace
+
+DRAVLEN_STAGE (decibelKernel);
+DRAVLEN_STAGE (powerOfTenKernel);

@@ -32,5 +32,6 @@ template <typename L> void powersOfTenKernel (const double* x, double* out, int 
 
 template <typename L> constexpr VectorMath vectorMathOf() noexcept
 {
-    return { &decibelsKernel<L>, &powersOfTenKernel<L> };
+    return { &decibelsKernel<L>,          &powersOfTenKernel<L>,         &followKernel<8, L::width>,
+             &followKernel<4, L::width>, &followKernel<2, L::width>, &filter8Kernel<L::width> };
 }

@@ -28,6 +28,7 @@ struct Avx2Lanes
     }
 };
 
+#include "LaneKernels.inl"
 #include "VectorKernels.inl"
 
 constexpr VectorMath avx2 = vectorMathOf<Avx2Lanes>();

@@ -27,6 +27,7 @@ struct Avx512Lanes
     }
 };
 
+#include "LaneKernels.inl"
 #include "VectorKernels.inl"
 
 constexpr VectorMath avx512 = vectorMathOf<Avx512Lanes>();

@@ -28,6 +28,7 @@ struct Sse2Lanes
     }
 };
 
+#include "LaneKernels.inl"
 #include "VectorKernels.inl"
 
 constexpr VectorMath sse2 = vectorMathOf<Sse2Lanes>();
