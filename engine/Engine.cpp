@@ -9,6 +9,16 @@
 
 namespace dsp
 {
+namespace
+{
+// With the power fully off the input itself is the output. The cross-fade alone would give the same value
+// for every sample but a negative zero, which it turns positive.
+bool passesInput (double power) noexcept
+{
+    return power == 0.0;
+}
+} // namespace
+
 Engine::Engine() noexcept
     : Engine (bestSimdPath())
 {
@@ -98,8 +108,8 @@ void Engine::processFrame (double& left, double& right) noexcept
 
     const double g = gainSmoother.next (gain);
     const double w = powerSmoother.next (power);
-    left = (l * g) * w + inL * (1.0 - w);
-    right = (r * g) * w + inR * (1.0 - w);
+    left = passesInput (w) ? inL : (l * g) * w + inL * (1.0 - w);
+    right = passesInput (w) ? inR : (r * g) * w + inR * (1.0 - w);
     meters.addFrame (left, right);
 }
 
@@ -115,8 +125,8 @@ void Engine::processChunk (int n) noexcept
     {
         const double g = gains[i];
         const double w = powers[i];
-        outLeft[i] = (mixedLeft[i] * g) * w + inLeft[i] * (1.0 - w);
-        outRight[i] = (mixedRight[i] * g) * w + inRight[i] * (1.0 - w);
+        outLeft[i] = passesInput (w) ? inLeft[i] : (mixedLeft[i] * g) * w + inLeft[i] * (1.0 - w);
+        outRight[i] = passesInput (w) ? inRight[i] : (mixedRight[i] * g) * w + inRight[i] * (1.0 - w);
     }
 
     meters.add (outLeft, outRight, n, *math);

@@ -31,8 +31,8 @@ TEST_P (ControlGlide, CoversNinetyNinePointThreePercentInTwentyMilliseconds)
     const auto& c = GetParam();
     Engine steady;
     Engine moving;
-    steady.init (c.sampleRate);
-    moving.init (c.sampleRate);
+    steady.prepare (c.sampleRate, 512);
+    moving.prepare (c.sampleRate, 512);
 
     const long settle = framesFor (0.5, c.sampleRate);
     const long twentyMs = framesFor (0.020, c.sampleRate);

@@ -4,10 +4,12 @@
 #include "engine/EngineSettings.h"
 #include "engine/FilterLowPassStereo.h"
 #include "engine/FilterMono.h"
+#include "oracle/Biquad.h"
 
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <string>
 
 using namespace dsp;
 
@@ -192,5 +194,45 @@ TEST (BandSplit, ConstantInputSettlesIntoTheLowestBand)
     EXPECT_NEAR (bands[1], 0.0, 1e-12);
     EXPECT_NEAR (bands[2], 0.0, 1e-12);
     EXPECT_NEAR (bands[3], 0.0, 1e-12);
+}
+} // namespace
+
+
+namespace
+{
+// Below 0.4 of the rate a corner keeps the coefficients the product always had, bit for bit; at and above
+// it the corner is held there, so the poles stay inside the unit circle (|a2| < 1, |a1| < 1 + a2) where the
+// unheld design would put them on it or outside.
+TEST (BiquadDesign, HoldsCornersBelowFourTenthsOfTheRate)
+{
+    const struct
+    {
+        double frequency;
+        double sampleRate;
+    } cases[] = { { 3000.0, 44100.0 }, { 3000.0, 7501.0 }, { 1000.0, 2600.0 }, { 49.0, 1000.0 },
+                  { 3000.0, 7500.0 }, { 3000.0, 5500.0 }, { 1000.0, 2000.0 }, { 3000.0, 4000.0 },
+                  { 1041.0, 1000.0 }, { 20.0, 768000.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.frequency) + " Hz at " + std::to_string (c.sampleRate) + " Hz");
+        const bool held = c.frequency >= 0.4 * c.sampleRate;
+        const auto lowPass = dsp::makeLowPassCoefficients (c.frequency, 0.7071067811865476, c.sampleRate);
+        const auto highPass = dsp::makeHighPassCoefficients (c.frequency, 0.707, c.sampleRate);
+
+        for (const auto& coefficients : { lowPass, highPass })
+        {
+            EXPECT_LT (std::abs (coefficients.a2), 1.0);
+            EXPECT_LT (std::abs (coefficients.a1), 1.0 + coefficients.a2);
+        }
+
+        const auto asBefore = oracle::makeLowPassCoefficients (c.frequency, 0.7071067811865476, c.sampleRate);
+        const auto atLimit = oracle::makeLowPassCoefficients (0.4 * c.sampleRate, 0.7071067811865476, c.sampleRate);
+        const auto& expected = held ? atLimit : asBefore;
+        EXPECT_EQ (lowPass.a1, expected.a1);
+        EXPECT_EQ (lowPass.a2, expected.a2);
+        EXPECT_EQ (lowPass.b0, expected.b0);
+        EXPECT_EQ (lowPass.b1, expected.b1);
+    }
 }
 } // namespace

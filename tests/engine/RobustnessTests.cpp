@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 using namespace dsp;
 
@@ -124,35 +125,50 @@ TEST (Engine, NeitherAllocatesNorWaits)
         ASSERT_EQ (probe.allocations(), 1u) << "the watch must see allocations";
     }
 
+    // Construction is the only place the engine may allocate; prepare() and everything after must not.
+    Engine effect;
+    std::vector<float> left (5000);
+    std::vector<float> right (5000);
+    TestSignals::Noise noise (0.5);
     const RealtimeWatch watch;
     {
-        Engine effect;
-        effect.init (48000.0);
-        TestSignals::Noise noise (0.5);
-        double left = 0.0;
-        double right = 0.0;
+        effect.prepare (48000.0, 4096);
+        double frameLeft = 0.0;
+        double frameRight = 0.0;
+        int frame = 0;
 
-        for (int i = 0; i < 48000; ++i)
+        // Every block length the host may hand in, down to single frames and past the engine's chunk.
+        for (const int blockSize : { 1, 7, 64, 512, 4096, 5000, 3, 1000 })
         {
-            if (i == 1000)
+            effect.setPower (1.0);
+            effect.setTransientsAmount (0.3);
+            effect.setTransientsBypass (0.0);
+            effect.setMultibandAmount (0.7);
+            effect.setMultibandBypass (0.0);
+            effect.setParallelAmount (0.4);
+            effect.setParallelBypass (blockSize > 100 ? 1.0 : 0.0);
+            effect.setGain (0.8);
+
+            for (int i = 0; i < blockSize; ++i, ++frame)
             {
-                effect.setPower (1.0);
-                effect.setTransientsAmount (0.3);
-                effect.setTransientsBypass (0.0);
-                effect.setMultibandAmount (0.7);
-                effect.setMultibandBypass (0.0);
-                effect.setParallelAmount (0.4);
-                effect.setParallelBypass (1.0);
-                effect.setGain (0.8);
+                left[static_cast<std::size_t> (i)] = static_cast<float> (0.9 * noise());
+                right[static_cast<std::size_t> (i)] =
+                    frame == 20000 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float> (noise());
             }
 
-            left = 0.9 * noise() + (i == 20000 ? std::numeric_limits<double>::quiet_NaN() : 0.0);
-            right = noise();
-            effect.process (left, right);
+            effect.process (left.data(), right.data(), blockSize);
+            effect.process (left.data(), left.data(), blockSize);
+            frameLeft = noise();
+            frameRight = noise();
+            effect.process (frameLeft, frameRight);
         }
 
-        effect.init (96000.0);
+        effect.reset();
+        effect.prepare (96000.0, 64);
+        effect.process (left.data(), right.data(), 64);
         EXPECT_GE (effect.getNormalizedMeterValue (0) + effect.getMaxValue (1), -100.0f);
+        EXPECT_FALSE (effect.getChannelIsClipped (2));
+        EXPECT_EQ (effect.getTargets().gain, 0.8);
     }
 
     EXPECT_EQ (watch.allocations(), 0u);

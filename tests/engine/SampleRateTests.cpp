@@ -1,6 +1,8 @@
 #include "EngineTestSupport.h"
 
 #include <cmath>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace dsp;
@@ -10,7 +12,7 @@ namespace
 using namespace EngineTestSupport;
 using TestSignals::framesFor;
 
-TEST (Engine, InitClearsNoState)
+TEST (Engine, PrepareClearsNoState)
 {
     Engine reinitialised;
     Engine untouched;
@@ -19,7 +21,7 @@ TEST (Engine, InitClearsNoState)
     for (int i = 0; i < 44100; ++i)
     {
         if (i == 11025)
-            reinitialised.init (44100.0);
+            reinitialised.prepare (44100.0, 512);
 
         const Frame in{ noise(), noise() };
         const auto a = process (reinitialised, in);
@@ -41,7 +43,7 @@ class HostRate : public ::testing::TestWithParam<double>
 Frame settledRms (double sampleRate)
 {
     Engine effect;
-    effect.init (sampleRate);
+    effect.prepare (sampleRate, 512);
 
     const long total = framesFor (3.0, sampleRate);
     const long measured = framesFor (1.0, sampleRate);
@@ -76,7 +78,7 @@ TEST_P (HostRate, SettledLevelMatchesFortyFourPointOneKilohertz)
 std::vector<double> burstEnvelopeDb (double sampleRate)
 {
     Engine effect;
-    effect.init (sampleRate);
+    effect.prepare (sampleRate, 512);
 
     const long onset = framesFor (0.5, sampleRate);
     const long end = framesFor (1.0, sampleRate);
@@ -118,4 +120,113 @@ TEST_P (HostRate, ToneBurstEnvelopeMatchesFortyFourPointOneKilohertz)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, HostRate, ::testing::Values (48000.0, 96000.0));
+} // namespace
+
+namespace
+{
+struct RateCase
+{
+    std::string name;
+    double sampleRate;
+};
+
+class AnyRate : public ::testing::TestWithParam<RateCase>
+{
+};
+
+struct RenderLevels
+{
+    bool finite;
+    double peak;
+    double lastSecondRms;
+};
+
+// Two seconds of the signal through the block engine, then a third with the same signal, measured.
+template <typename Signal> RenderLevels renderAtRate (double sampleRate, Signal&& signal, double& inputRms)
+{
+    Engine engine;
+    engine.prepare (sampleRate, 512);
+    const long total = framesFor (3.0, sampleRate);
+    const long measuredFrom = total - framesFor (1.0, sampleRate);
+    std::vector<float> left (512);
+    std::vector<float> right (512);
+    RenderLevels levels{ true, 0.0, 0.0 };
+    double inputSquares = 0.0;
+
+    for (long first = 0; first < total; first += 512)
+    {
+        const int n = static_cast<int> (std::min<long> (512, total - first));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = signal (first + i);
+            left[static_cast<std::size_t> (i)] = static_cast<float> (x);
+            right[static_cast<std::size_t> (i)] = static_cast<float> (-x);
+
+            if (first + i >= measuredFrom)
+                inputSquares += x * x;
+        }
+
+        engine.process (left.data(), right.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (const double y : { left[static_cast<std::size_t> (i)], right[static_cast<std::size_t> (i)] })
+            {
+                levels.finite = levels.finite && std::isfinite (y);
+                levels.peak = std::max (levels.peak, std::abs (y));
+
+                if (first + i >= measuredFrom)
+                    levels.lastSecondRms += y * y / 2.0;
+            }
+        }
+    }
+
+    const auto measured = static_cast<double> (total - measuredFrom);
+    levels.lastSecondRms = std::sqrt (levels.lastSecondRms / measured);
+    inputRms = std::sqrt (inputSquares / measured);
+    return levels;
+}
+
+// From 1 kHz to 768 kHz the output stays finite and no more than 24 dB above the input's peak, and once the
+// onset has passed it settles within 6 dB of where it settles at 44.1 kHz: no filter rings, grows or goes
+// silent, even where the crossovers and detector filters would sit at or beyond the Nyquist frequency.
+TEST_P (AnyRate, OutputStaysFiniteAndInProportion)
+{
+    const double rate = GetParam().sampleRate;
+
+    for (const bool isNoise : { true, false })
+    {
+        SCOPED_TRACE (isNoise ? "noise at 0.5" : "full-scale sine at 100 Hz");
+        const auto render = [isNoise] (double sampleRate)
+        {
+            TestSignals::Noise noise (0.5, 3);
+            const auto signal = [&] (long frame)
+            { return isNoise ? noise() : TestSignals::sine (1.0, 100.0, sampleRate, frame); };
+            double inputRms = 0.0;
+            const auto levels = renderAtRate (sampleRate, signal, inputRms);
+            return std::make_pair (levels, TestSignals::decibels (levels.lastSecondRms / inputRms));
+        };
+
+        const auto [levels, settledGainDb] = render (rate);
+        const double inputPeak = isNoise ? 0.5 : 1.0;
+
+        ASSERT_TRUE (levels.finite);
+        EXPECT_LE (TestSignals::decibels (levels.peak / inputPeak), 24.0);
+        EXPECT_NEAR (settledGainDb, render (44100.0).second, 6.0);
+    }
+}
+
+std::vector<RateCase> rateCases()
+{
+    std::vector<RateCase> cases;
+
+    for (const double rate : { 1000.0, 2000.0, 3000.0, 4000.0, 5000.0, 5500.0, 8000.0, 11025.0, 22050.0, 44100.0,
+                               192000.0, 384000.0, 768000.0 })
+        cases.push_back ({ "at" + std::to_string (static_cast<long> (rate)) + "Hz", rate });
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, AnyRate, ::testing::ValuesIn (rateCases()), TestSignals::nameOfCase<RateCase>);
 } // namespace
