@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 // Renders a fixed signal through the processor and compares it with a stored fixture, so that any
-// change in the chain's numbers fails. Set DRAVLEN_REGENERATE_GOLDEN=1 to rewrite the fixtures on
-// purpose after a deliberate change, then review the diff.
+// change in the chain's numbers fails. Every value of a fixture is a float; the engine's vectorised
+// decibel and gain conversions may round the last bit of a sample differently on one instruction set
+// than on another, so each value must lie within one float ULP of the fixture. Set
+// DRAVLEN_REGENERATE_GOLDEN=1 to rewrite the fixtures on purpose after a deliberate change, then
+// review the diff.
 
 namespace
 {
@@ -98,6 +104,28 @@ std::vector<double> fingerprint (const juce::AudioBuffer<float>& audio)
     return values;
 }
 
+// How many representable floats lie between two float values; 0 for equal ones, +0 and -0 included.
+std::int64_t floatUlpsApart (double a, double b)
+{
+    const auto fa = static_cast<float> (a);
+    const auto fb = static_cast<float> (b);
+
+    if (fa == fb)
+        return 0;
+
+    if (std::isnan (fa) || std::isnan (fb))
+        return INT64_MAX;
+
+    const auto ordered = [] (float x)
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits < 0 ? -static_cast<std::int64_t> (bits & 0x7fffffff) : static_cast<std::int64_t> (bits);
+    };
+
+    return std::abs (ordered (fa) - ordered (fb));
+}
+
 juce::File fixtureFor (const Setting& setting)
 {
     return juce::File (DRAVLEN_GOLDEN_DIR).getChildFile (juce::String (setting.name) + ".txt");
@@ -132,7 +160,8 @@ TEST_P (GoldenRender, MatchesTheStoredFixture)
 
     ASSERT_EQ (expected.size(), actual.size());
     for (size_t i = 0; i < actual.size(); ++i)
-        ASSERT_EQ (actual[i], expected[i]) << "value " << i << " of " << setting.name;
+        ASSERT_LE (floatUlpsApart (actual[i], expected[i]), 1)
+            << "value " << i << " of " << setting.name << ": " << actual[i] << " against " << expected[i];
 }
 
 INSTANTIATE_TEST_SUITE_P (
