@@ -14,7 +14,7 @@ namespace
 // Renders a signal in blocks of 512 with the given targets already set.
 StereoSignal render (Engine& engine, const StereoSignal& input)
 {
-    return renderInBlocks (engine, input, 512, {}, [] (long) {});
+    return renderInBlocks (engine, input, 512);
 }
 
 StereoSignal silence (double seconds, double sampleRate)
@@ -142,7 +142,7 @@ TEST (BlockEngine, OneBufferForBothChannelsRunsAsDualMono)
 
         Engine stereo;
         stereo.prepare (48000.0, blockSize);
-        const auto expected = renderInBlocks (stereo, dualMono, blockSize, {}, [] (long) {});
+        const auto expected = renderInBlocks (stereo, dualMono, blockSize);
 
         Engine mono;
         mono.prepare (48000.0, blockSize);

@@ -131,37 +131,48 @@ struct Automation
     Controls controls;
 };
 
-// Renders in blocks of blockSize frames, cut short at every automation point so a change lands at a block
-// boundary. Calls atBoundary (frame) after each automation point's block and at the end.
-template <typename AtBoundary>
+// Renders in blocks of blockSize frames, cut short at every automation point and every checkpoint, so a
+// change lands at a block boundary and the meters can be read where the oracle reads them. Calls
+// atCheckpoint (frame) once the frames before each checkpoint are processed; checkpoints are ascending.
+template <typename AtCheckpoint>
 StereoSignal renderInBlocks (Engine& engine, const StereoSignal& input, int blockSize,
-                             const std::vector<Automation>& automation, AtBoundary&& atBoundary)
+                             const std::vector<Automation>& automation, const std::vector<long>& checkpoints,
+                             AtCheckpoint&& atCheckpoint)
 {
     StereoSignal out = input;
-    std::size_t next = 0;
+    std::size_t nextChange = 0;
+    std::size_t nextCheckpoint = 0;
     long frame = 0;
 
-    while (frame < input.size())
+    while (true)
     {
-        while (next < automation.size() && automation[next].frame <= frame)
-        {
-            if (frame > 0)
-                atBoundary (frame);
+        while (nextCheckpoint < checkpoints.size() && checkpoints[nextCheckpoint] == frame)
+            atCheckpoint (checkpoints[nextCheckpoint++]);
 
-            apply (engine, automation[next++].controls);
-        }
+        if (frame >= input.size())
+            break;
+
+        while (nextChange < automation.size() && automation[nextChange].frame <= frame)
+            apply (engine, automation[nextChange++].controls);
 
         long end = std::min (input.size(), frame + blockSize);
 
-        if (next < automation.size())
-            end = std::min (end, automation[next].frame);
+        if (nextChange < automation.size())
+            end = std::min (end, automation[nextChange].frame);
+
+        if (nextCheckpoint < checkpoints.size())
+            end = std::min (end, checkpoints[nextCheckpoint]);
 
         engine.process (out.left.data() + frame, out.right.data() + frame, static_cast<int> (end - frame));
         frame = end;
     }
 
-    atBoundary (frame);
     return out;
+}
+
+inline StereoSignal renderInBlocks (Engine& engine, const StereoSignal& input, int blockSize)
+{
+    return renderInBlocks (engine, input, blockSize, {}, {}, [] (long) {});
 }
 } // namespace BlockRender
 } // namespace dsp

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "oracle/Engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -88,6 +89,24 @@ std::vector<Automation> automationFor (const Setting& setting, long totalFrames)
     return automation;
 }
 
+// The meters are read every 4096 frames, at every automation point and at the end.
+std::vector<long> checkpointsFor (const std::vector<Automation>& automation, long totalFrames)
+{
+    std::vector<long> checkpoints;
+
+    for (long frame = 4096; frame < totalFrames; frame += 4096)
+        checkpoints.push_back (frame);
+
+    for (const auto& change : automation)
+        if (change.frame > 0)
+            checkpoints.push_back (change.frame);
+
+    checkpoints.push_back (totalFrames);
+    std::sort (checkpoints.begin(), checkpoints.end());
+    checkpoints.erase (std::unique (checkpoints.begin(), checkpoints.end()), checkpoints.end());
+    return checkpoints;
+}
+
 struct MeterReadings
 {
     float normalised[2];
@@ -116,22 +135,28 @@ struct Reference
 };
 
 // The per-frame engine as the processor drove it: floats widened, processed, rounded back.
-Reference renderOracle (const StereoSignal& input, double sampleRate, const std::vector<Automation>& automation)
+Reference renderOracle (const StereoSignal& input, double sampleRate, const std::vector<Automation>& automation,
+                        const std::vector<long>& checkpoints)
 {
     oracle::Engine engine;
     engine.init (sampleRate);
     Reference reference{ input, {} };
-    std::size_t next = 0;
+    std::size_t nextChange = 0;
+    std::size_t nextCheckpoint = 0;
 
-    for (long i = 0; i < input.size(); ++i)
+    for (long i = 0;; ++i)
     {
-        while (next < automation.size() && automation[next].frame <= i)
+        while (nextCheckpoint < checkpoints.size() && checkpoints[nextCheckpoint] == i)
         {
-            if (i > 0)
-                reference.meters.push_back (readMeters (engine));
-
-            apply (engine, automation[next++].controls);
+            reference.meters.push_back (readMeters (engine));
+            ++nextCheckpoint;
         }
+
+        if (i >= input.size())
+            break;
+
+        while (nextChange < automation.size() && automation[nextChange].frame <= i)
+            apply (engine, automation[nextChange++].controls);
 
         double l = input.left[static_cast<std::size_t> (i)];
         double r = input.right[static_cast<std::size_t> (i)];
@@ -140,14 +165,21 @@ Reference renderOracle (const StereoSignal& input, double sampleRate, const std:
         reference.output.right[static_cast<std::size_t> (i)] = static_cast<float> (r);
     }
 
-    reference.meters.push_back (readMeters (engine));
     return reference;
 }
 
-// Samples one ULP apart, per path, over the whole table: printed at the end of the run.
-std::map<std::string, long>& oneUlpDifferences()
+// Values one ULP apart, per path, over the whole table: printed at the end of the run.
+struct Differences
 {
-    static std::map<std::string, long> counts;
+    long samples = 0;
+    long comparedSamples = 0;
+    long meterReadings = 0;
+    long comparedMeterReadings = 0;
+};
+
+std::map<std::string, Differences>& oneUlpDifferences()
+{
+    static std::map<std::string, Differences> counts;
     return counts;
 }
 
@@ -156,9 +188,10 @@ class DifferenceReport : public ::testing::Environment
 public:
     void TearDown() override
     {
-        for (const auto& [path, count] : oneUlpDifferences())
-            std::printf ("[ oracle   ] %s: %ld output samples and meter readings one float ULP from the oracle\n",
-                         path.c_str(), count);
+        for (const auto& [path, d] : oneUlpDifferences())
+            std::printf ("[ oracle   ] %s: %ld of %ld output samples and %ld of %ld level readings one float ULP from "
+                         "the oracle\n",
+                         path.c_str(), d.samples, d.comparedSamples, d.meterReadings, d.comparedMeterReadings);
     }
 };
 
@@ -175,15 +208,17 @@ class BlockEngineAgainstOracle : public ::testing::TestWithParam<OracleCase>
 {
 };
 
-// Every output sample of the block engine lies within one float ULP of the per-frame engine's, and the
-// meters read the same at every automation point and at the end, at every block size on every vector path.
-// The portable path, plain std math, matches bit for bit.
+// Every output sample of the block engine lies within one float ULP of the per-frame engine's, at every block
+// size on every vector path. The clip flags and held maxima read exactly the same every 4096 frames, at every
+// automation point and at the end, and the level readings within one float ULP. The portable path, plain std
+// math, matches bit for bit.
 TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
 {
     const auto& c = GetParam();
     const auto input = variedProgramme (c.sampleRate, secondsPerCase, 7u + static_cast<std::uint32_t> (c.sampleRate));
     const auto automation = automationFor (*c.setting, input.size());
-    const auto reference = renderOracle (input, c.sampleRate, automation);
+    const auto checkpoints = checkpointsFor (automation, input.size());
+    const auto reference = renderOracle (input, c.sampleRate, automation, checkpoints);
 
     for (const auto path : allPaths)
     {
@@ -191,7 +226,7 @@ TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
             continue;
 
         const long allowedUlps = path == SimdPath::portable ? 0 : 1;
-        long& differences = oneUlpDifferences()[nameOf (path)];
+        auto& differences = oneUlpDifferences()[nameOf (path)];
 
         for (const int blockSize : blockSizes)
         {
@@ -200,7 +235,7 @@ TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
             ASSERT_EQ (engine.getSimdPath(), path);
             engine.prepare (c.sampleRate, blockSize);
             std::vector<MeterReadings> meters;
-            const auto output = renderInBlocks (engine, input, blockSize, automation,
+            const auto output = renderInBlocks (engine, input, blockSize, automation, checkpoints,
                                                 [&] (long) { meters.push_back (readMeters (engine)); });
 
             for (long i = 0; i < input.size(); ++i)
@@ -211,9 +246,10 @@ TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
                 ASSERT_LE (std::max (l, r), allowedUlps)
                     << "frame " << i << ": " << output.left[at] << " " << output.right[at] << " against "
                     << reference.output.left[at] << " " << reference.output.right[at];
-                differences += (l != 0) + (r != 0);
+                differences.samples += (l != 0) + (r != 0);
             }
 
+            differences.comparedSamples += 2 * input.size();
             ASSERT_EQ (meters.size(), reference.meters.size());
 
             for (std::size_t k = 0; k < meters.size(); ++k)
@@ -225,7 +261,8 @@ TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
                     const auto level =
                         ulpDistance (meters[k].normalised[channel], reference.meters[k].normalised[channel]);
                     EXPECT_LE (level, allowedUlps);
-                    differences += level != 0;
+                    differences.meterReadings += level != 0;
+                    ++differences.comparedMeterReadings;
                     EXPECT_EQ (meters[k].clipped[channel], reference.meters[k].clipped[channel]);
                     EXPECT_EQ (meters[k].maximum[channel], reference.meters[k].maximum[channel]);
                 }

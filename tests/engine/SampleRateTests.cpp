@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
