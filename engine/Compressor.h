@@ -34,12 +34,19 @@ public:
     void process (double& left, double& right) noexcept
     {
         const double magnitude = (std::abs (left) + std::abs (right)) * 0.5;
-        const double levelDb = dsp::flooredDecibels (magnitude, detectionFloor, -96.0);
-        const double threshold = thresholdSmoother.next (thresholdDb);
-        const double reductionDb = gainReduction.next (reductionFor (threshold, levelDb, slope));
-        const double gain = std::pow (10.0, reductionDb / -20.0);
-        const double makeup = makeupSmoother.next (makeupGain);
+        const double reductionDb = nextReductionDb (dsp::flooredDecibels (magnitude, detectionFloor, -96.0));
+        applyGain (left, right, std::pow (10.0, reductionDb / -20.0));
+    }
 
+    // process() in pieces, for a section that converts several compressors' levels in one vector call.
+    double nextReductionDb (double levelDb) noexcept
+    {
+        return gainReduction.next (reductionFor (thresholdSmoother.next (thresholdDb), levelDb, slope));
+    }
+
+    void applyGain (double& left, double& right, double gain) noexcept
+    {
+        const double makeup = makeupSmoother.next (makeupGain);
         left = (left * gain) * makeup;
         right = (right * gain) * makeup;
     }

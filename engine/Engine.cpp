@@ -102,15 +102,15 @@ void Engine::processFrame (double& left, double& right) noexcept
     const double inR = right;
     double l = left;
     double r = right;
-    transients.processFrame (l, r);
-    multiband.processFrame (l, r);
+    transients.processFrame (l, r, *math);
+    multiband.processFrame (l, r, *math);
     parallelCompressor.process (l, r);
 
     const double g = gainSmoother.next (gain);
     const double w = powerSmoother.next (power);
     left = passesInput (w) ? inL : (l * g) * w + inL * (1.0 - w);
     right = passesInput (w) ? inR : (r * g) * w + inR * (1.0 - w);
-    meters.addFrame (left, right);
+    meters.addFrame (left, right, *math);
 }
 
 void Engine::processChunk (int n) noexcept

@@ -75,8 +75,8 @@ private:
     // Runs the chain from inLeft/inRight to outLeft/outRight.
     void processChunk (int n) noexcept;
 
-    // A lone frame costs less through the building blocks' per-sample code, with std math, than as a chunk
-    // of one through the vector kernels, whose set-up is paid per call.
+    // A lone frame costs less through the building blocks' per-sample code, with each stage's conversions in
+    // one vector call, than as a chunk of one, whose stages each pay their set-up.
     void processFrame (double& left, double& right) noexcept;
 
     SimdPath simdPath;

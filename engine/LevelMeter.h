@@ -23,7 +23,12 @@ public:
     {
         const double magnitude = std::abs (x);
         const double floor = floorDb.load (std::memory_order_relaxed);
-        const double level = magnitude < floorLin ? floor : 20.0 * std::log10 (magnitude);
+        addLevelDb (magnitude < floorLin ? floor : 20.0 * std::log10 (magnitude));
+    }
+
+    // addSample() with the level already converted.
+    void addLevelDb (double level) noexcept
+    {
         valueDb.store (envelope.nextWithoutGuard (level), std::memory_order_relaxed);
     }
 

@@ -38,13 +38,27 @@ void MultibandSection::process (const double* inLeft, const double* inRight, dou
     mix (inLeft, inRight, outLeft, outRight, n);
 }
 
-void MultibandSection::processFrame (double& left, double& right) noexcept
+void MultibandSection::processFrame (double& left, double& right, const VectorMath& math) noexcept
 {
     auto bandsL = bandSplit.split (left, 0);
     auto bandsR = bandSplit.split (right, 1);
 
-    for (int band = 0; band < BandSplit::numBands; ++band)
-        compressors[band].process (bandsL[band], bandsR[band]);
+    alignas (64) double levels[VectorMath::step] = {};
+
+    for (int band = 0; band < numBands; ++band)
+        levels[band] = (std::abs (bandsL[band]) + std::abs (bandsR[band])) * 0.5;
+
+    math.decibels (levels, levels, numBands, Compressor::detectionFloor, -96.0);
+
+    alignas (64) double gains[VectorMath::step] = {};
+
+    for (int band = 0; band < numBands; ++band)
+        gains[band] = compressors[band].nextReductionDb (levels[band]);
+
+    math.powersOfTen (gains, gains, numBands, -20.0);
+
+    for (int band = 0; band < numBands; ++band)
+        compressors[band].applyGain (bandsL[band], bandsR[band], gains[band]);
 
     const double a = amountSmoother.next (amount);
     const double yLeft = (1.0 - a) * left + a * BandSplit::sum (bandsL);

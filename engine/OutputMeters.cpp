@@ -57,10 +57,12 @@ void OutputMeters::followLevels (const double* left, const double* right, int n,
     }
 }
 
-void OutputMeters::addFrame (double left, double right) noexcept
+void OutputMeters::addFrame (double left, double right, const VectorMath& math) noexcept
 {
-    levelMeters[0].addSample (left);
-    levelMeters[1].addSample (right);
+    alignas (64) double levelsNow[VectorMath::step] = { std::abs (left), std::abs (right) };
+    math.decibels (levelsNow, levelsNow, 2, levelMeters[0].levelThreshold(), levelMeters[0].getFloorDb());
+    levelMeters[0].addLevelDb (levelsNow[0]);
+    levelMeters[1].addLevelDb (levelsNow[1]);
     clipDetectors[0].addSample (left);
     clipDetectors[1].addSample (right);
     maxValueDetectors[0].addSamples (&left, 1);

@@ -12,8 +12,8 @@ class OutputMeters
 public:
     void setSampleRate (double sampleRate) noexcept;
     void add (const double* left, const double* right, int n, const VectorMath& math) noexcept;
-    // add() for one frame, with std math: cheaper than a chunk of one.
-    void addFrame (double left, double right) noexcept;
+    // add() for one frame: cheaper than a chunk of one, with the same conversions.
+    void addFrame (double left, double right, const VectorMath& math) noexcept;
 
     void reset() noexcept;
 

@@ -36,17 +36,29 @@ public:
 
     void process (double& left, double& right, double detectorA, double detectorB) noexcept
     {
-        const double a = std::abs (detectorA);
-        const double b = std::abs (detectorB);
-        const double eA1 = envelopeA1.next (a);
-        const double eA2 = envelopeA2.next (a);
-        const double eB1 = envelopeB1.next (b);
-        const double eB2 = envelopeB2.next (b);
-        const double m = emphasisSmoother.next (emphasis);
-        const double gainLeft = std::pow (10.0, ((decibels (eA1) - decibels (eA2)) * m) / 20.0);
-        const double gainRight = std::pow (10.0, ((decibels (eB1) - decibels (eB2)) * m) / 20.0);
-        const double v = amountSmoother.next (amount);
+        double envelopes[4];
+        followFrame (std::abs (detectorA), std::abs (detectorB), envelopes);
+        const double m = nextEmphasis();
+        const double gainLeft = std::pow (10.0, ((decibels (envelopes[0]) - decibels (envelopes[1])) * m) / 20.0);
+        const double gainRight = std::pow (10.0, ((decibels (envelopes[2]) - decibels (envelopes[3])) * m) / 20.0);
+        applyGains (left, right, gainLeft, gainRight);
+    }
 
+    // process() in pieces, for a section that converts several shapers' levels in one vector call: the
+    // envelopes A1, A2, B1, B2 of one frame, the emphasis, and the gains applied with the amount.
+    void followFrame (double magnitudeA, double magnitudeB, double* envelopes) noexcept
+    {
+        envelopes[0] = envelopeA1.next (magnitudeA);
+        envelopes[1] = envelopeA2.next (magnitudeA);
+        envelopes[2] = envelopeB1.next (magnitudeB);
+        envelopes[3] = envelopeB2.next (magnitudeB);
+    }
+
+    double nextEmphasis() noexcept { return emphasisSmoother.next (emphasis); }
+
+    void applyGains (double& left, double& right, double gainLeft, double gainRight) noexcept
+    {
+        const double v = amountSmoother.next (amount);
         left = left * (1.0 - v) + (gainLeft * left) * v;
         right = (1.0 - v) * right + (gainRight * right) * v;
     }
