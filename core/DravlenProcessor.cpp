@@ -1,28 +1,24 @@
 #include "core/DravlenProcessor.h"
 
-#include "core/DisplayFeed.h"
 #include "core/EngineParameterMapping.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
-#include "editor/DravlenEditor.h"
 
 
-DravlenProcessor::DravlenProcessor()
+namespace
+{
+// The root tag of the saved state: hosts have it stored, so it never changes.
+const juce::Identifier stateTag { "Dravlen_2_Lite" };
+} // namespace
+
+DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTable (createParameterTable())
+      parameterTable (createParameterTable()),
+      parameterManager (*this, parameterTable, stateTag),
+      editorFactory (std::move (createEditorFor))
 {
-    for (const auto& data : parameterTable)
-        parameterManager.addNew (data);
-
-    outputVisualiser.setColours (juce::Colours::transparentWhite, juce::Colour (0x7f3198d4));
-    inputVisualiser.setColours (juce::Colours::transparentWhite, juce::Colours::grey);
-    outputVisualiser.setOpaque (false);
-    inputVisualiser.setOpaque (false);
-
-    // Only after every parameter is registered: the tree builds its children from them.
-    parameterManager.parameters.state = juce::ValueTree (juce::Identifier (stateTag));
 }
 
 DravlenProcessor::~DravlenProcessor() = default;
@@ -32,23 +28,30 @@ const juce::String DravlenProcessor::getName() const
     return "Dravlen 2 Lite";
 }
 
-void DravlenProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void DravlenProcessor::prepareToPlay (double sampleRate, int)
 {
-    DisplayFeed::prepare (outputVisualiser, outputVisualiserBuffer, sampleRate, samplesPerBlock);
-    DisplayFeed::prepare (inputVisualiser, inputVisualiserBuffer, sampleRate, samplesPerBlock);
+    inputWaveform.prepare (sampleRate);
+    outputWaveform.prepare (sampleRate);
 
-    parameterManager.update();
-    effect.init (sampleRate);
+    deliverParameterChanges();
+    engine.init (sampleRate);
 }
 
 void DravlenProcessor::releaseResources() {}
+
+void DravlenProcessor::deliverParameterChanges() noexcept
+{
+    parameterManager.deliverChanges ([this] (int index, float value) {
+        applyParameterToEngine (engine, index, static_cast<double> (value));
+    });
+}
 
 void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    parameterManager.update();
-    DisplayFeed::push (buffer, inputVisualiserBuffer, inputVisualiser);
+    deliverParameterChanges();
+    inputWaveform.push (buffer);
 
     const auto numSamples = buffer.getNumSamples();
 
@@ -61,7 +64,7 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         {
             double l = left[i];
             double r = right[i];
-            effect.process (l, r);
+            engine.process (l, r);
             left[i] = static_cast<float> (l);
             right[i] = static_cast<float> (r);
         }
@@ -75,12 +78,12 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         {
             double l = channel[i];
             double r = l;
-            effect.process (l, r);
+            engine.process (l, r);
             channel[i] = static_cast<float> (l);
         }
     }
 
-    DisplayFeed::push (buffer, outputVisualiserBuffer, outputVisualiser);
+    outputWaveform.push (buffer);
 }
 
 double DravlenProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -90,10 +93,10 @@ bool DravlenProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* DravlenProcessor::createEditor()
 {
-    return new DravlenEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
-bool DravlenProcessor::hasEditor() const { return true; }
+bool DravlenProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 // Presets have their own library; the host's program interface shows a single unnamed program.
 int DravlenProcessor::getNumPrograms() { return 1; }
@@ -161,7 +164,7 @@ void DravlenProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = juce::parseXML (stateText (data, sizeInBytes));
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag.toString()))
         return;
 
     restore (juce::ValueTree::fromXml (*xml));
@@ -186,14 +189,4 @@ void DravlenProcessor::restore (juce::ValueTree newState)
 
     for (const auto& [id, value] : unmentioned)
         parameterManager.setRawValue (id, value);
-}
-
-void DravlenProcessor::onParameterChanged (juce::String parameterID)
-{
-    applyParameterToEngine (effect, parameterID, static_cast<double> (parameterManager.getRawValue (parameterID)));
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new DravlenProcessor();
 }

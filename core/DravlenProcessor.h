@@ -1,18 +1,24 @@
 #pragma once
 
 #include "core/ParameterManager.h"
+#include "core/WaveformFeed.h"
 #include "engine/Engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 
+#include <functional>
 #include <vector>
 
-class DravlenProcessor : public juce::AudioProcessor,
-                                     public ParameterManager::CallbackListener
+// The plug-in as the host sees it: eight parameters, the sound engine, the saved state, and the
+// waveform and meter readings an editor may show. It knows no editor of its own: whoever builds
+// it for a host hands it the function that creates one.
+class DravlenProcessor : public juce::AudioProcessor
 {
 public:
-    DravlenProcessor();
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (DravlenProcessor&)>;
+
+    // Without a factory the processor has no editor, as in the renderer and the tests.
+    explicit DravlenProcessor (EditorFactory createEditorFor = {});
     ~DravlenProcessor() override;
 
     const juce::String getName() const override;
@@ -38,27 +44,25 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    void onParameterChanged (juce::String parameterID) override;
-
     ParameterManager& getParameterManager() noexcept { return parameterManager; }
-    const PeakMeterDataSource& getMeterSource() const noexcept { return effect; }
-    // Read only on the audio thread, or once it has stopped.
-    dsp::Engine::Targets getEngineTargets() const noexcept { return effect.getTargets(); }
     const std::vector<ParameterManager::ParamData>& getParameterTable() const noexcept { return parameterTable; }
-    juce::AudioVisualiserComponent& getInputVisualiser() noexcept { return inputVisualiser; }
-    juce::AudioVisualiserComponent& getOutputVisualiser() noexcept { return outputVisualiser; }
+    const dsp::PeakMeterDataSource& getMeterSource() const noexcept { return engine; }
+    // Read only on the audio thread, or once it has stopped.
+    dsp::Engine::Targets getEngineTargets() const noexcept { return engine.getTargets(); }
+
+    // The editor drains these on its timer.
+    WaveformFeed& getInputWaveform() noexcept { return inputWaveform; }
+    WaveformFeed& getOutputWaveform() noexcept { return outputWaveform; }
 
 private:
+    void deliverParameterChanges() noexcept;
     void restore (juce::ValueTree newState);
 
-    dsp::Engine effect;
-    ParameterManager parameterManager { *this, *this };
     const std::vector<ParameterManager::ParamData> parameterTable;
-    juce::AudioVisualiserComponent outputVisualiser { 1 };
-    juce::AudioBuffer<float> outputVisualiserBuffer;
-    juce::AudioVisualiserComponent inputVisualiser { 1 };
-    juce::AudioBuffer<float> inputVisualiserBuffer;
-    const juce::String stateTag { "Dravlen_2_Lite" };
+    ParameterManager parameterManager;
+    dsp::Engine engine;
+    WaveformFeed inputWaveform, outputWaveform;
+    EditorFactory editorFactory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)
 };

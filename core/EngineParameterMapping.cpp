@@ -3,24 +3,20 @@
 #include "core/ParameterTable.h"
 #include "engine/ParameterMapping.h"
 
-void applyParameterToEngine (dsp::Engine& engine, const juce::String& parameterID, double value) noexcept
+void applyParameterToEngine (dsp::Engine& engine, int parameterIndex, double value) noexcept
 {
     using namespace dsp::mapping;
 
-    if (parameterID == ParameterIds::power)
-        engine.setPower (switchOn (value));
-    else if (parameterID == ParameterIds::transients)
-        engine.setTransientsAmount (shareFromPercent (value));
-    else if (parameterID == ParameterIds::transientsPower)
-        engine.setTransientsBypass (bypassFromPowerSwitch (value));
-    else if (parameterID == ParameterIds::multiband)
-        engine.setMultibandAmount (shareFromPercent (value));
-    else if (parameterID == ParameterIds::multibandPower)
-        engine.setMultibandBypass (bypassFromPowerSwitch (value));
-    else if (parameterID == ParameterIds::parallel)
-        engine.setParallelAmount (shareFromPercent (value));
-    else if (parameterID == ParameterIds::parallelPower)
-        engine.setParallelBypass (bypassFromPowerSwitch (value));
-    else if (parameterID == ParameterIds::gain)
-        engine.setGain (gainFromDecibels (value));
+    switch (static_cast<ParameterIndex> (parameterIndex))
+    {
+        case ParameterIndex::power:           engine.setPower (switchOn (value)); break;
+        case ParameterIndex::transients:      engine.setTransientsAmount (shareFromPercent (value)); break;
+        case ParameterIndex::transientsPower: engine.setTransientsBypass (bypassFromPowerSwitch (value)); break;
+        case ParameterIndex::multiband:       engine.setMultibandAmount (shareFromPercent (value)); break;
+        case ParameterIndex::multibandPower:  engine.setMultibandBypass (bypassFromPowerSwitch (value)); break;
+        case ParameterIndex::parallel:        engine.setParallelAmount (shareFromPercent (value)); break;
+        case ParameterIndex::parallelPower:   engine.setParallelBypass (bypassFromPowerSwitch (value)); break;
+        case ParameterIndex::gain:            engine.setGain (gainFromDecibels (value)); break;
+        case ParameterIndex::count:           break;
+    }
 }

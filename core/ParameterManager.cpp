@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 
+#include <set>
+
 namespace
 {
 juce::String defaultValueToText (float value)
@@ -14,28 +16,11 @@ float defaultTextToValue (const juce::String& text)
     const auto value = leadingNumber (text.toStdString());
     return std::isfinite (value) ? static_cast<float> (value) : (value > 0.0 ? 3.0e38f : -3.0e38f);
 }
-} // namespace
 
-// Parameters are registered one by one while the owner is built, so the tree is created
-// empty and given its state afterwards.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-ParameterManager::ParameterManager (juce::AudioProcessor& owner, CallbackListener& listener)
-    : parameters (owner, nullptr),
-      callbackListener (listener)
+std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> makeParameter (const ParameterManager::ParamData& data)
 {
-}
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
-ParameterManager::~ParameterManager()
-{
-    for (const auto& id : registeredIds)
-        parameters.removeParameterListener (id, this);
-}
-
-void ParameterManager::addNew (ParamData data)
-{
-    auto valueToText = data.valueToText ? std::move (data.valueToText) : defaultValueToText;
-    auto textToValue = data.textToValue ? std::move (data.textToValue) : defaultTextToValue;
+    auto valueToText = data.valueToText ? data.valueToText : defaultValueToText;
+    auto textToValue = data.textToValue ? data.textToValue : defaultTextToValue;
 
     // The tree's own parameter class tells the host the number of steps of the interval.
     auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
@@ -48,45 +33,86 @@ void ParameterManager::addNew (ParamData data)
                           .withDiscrete (false)
                           .withBoolean (false);
 
-    auto parameter = std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID { data.id, 1 },
-                                                                                      data.name,
-                                                                                      data.range,
-                                                                                      data.defaultValue,
-                                                                                      attributes);
-
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    if (parameters.createAndAddParameter (std::move (parameter)) == nullptr)
-        return;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
-    parameters.addParameterListener (data.id, this);
-    registeredIds.add (data.id);
-
-    // Every id can be pending at once; with the room reserved now, recording and delivering
-    // changes never touches the heap on the audio thread.
-    changedIds.ensureStorageAllocated (registeredIds.size());
-    changedIds.add (data.id);
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID { data.id, 1 },
+                                                                            data.name,
+                                                                            data.range,
+                                                                            data.defaultValue,
+                                                                            attributes);
 }
 
-void ParameterManager::parameterChanged (const juce::String& parameterID, float)
+juce::AudioProcessorValueTreeState::ParameterLayout layoutOf (const std::vector<ParameterManager::ParamData>& table)
 {
-    const juce::ScopedLock lock (changedIdsLock);
-    changedIds.addIfNotAlreadyThere (parameterID);
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    std::set<juce::String> seen;
+
+    for (const auto& data : table)
+        if (seen.insert (data.id).second)
+            layout.add (makeParameter (data));
+
+    return layout;
+}
+} // namespace
+
+ParameterManager::ParameterManager (juce::AudioProcessor& owner,
+                                    const std::vector<ParamData>& table,
+                                    const juce::Identifier& stateType)
+    : firstHostIndex (owner.getParameters().size()),
+      parameters (owner, nullptr, stateType, layoutOf (table))
+{
+    const auto& all = owner.getParameters();
+
+    for (int i = firstHostIndex; i < all.size(); ++i)
+        inTableOrder.push_back (static_cast<juce::AudioParameterFloat*> (all[i]));
+
+    // Every parameter starts out changed, so the first block hands the engine every value.
+    changed = std::make_unique<std::atomic<bool>[]> (inTableOrder.size());
+    markAllChanged();
+
+    for (auto* parameter : inTableOrder)
+        parameter->addListener (this);
 }
 
-void ParameterManager::update()
+ParameterManager::~ParameterManager()
 {
-    const juce::ScopedTryLock lock (changedIdsLock);
+    for (auto* parameter : inTableOrder)
+        parameter->removeListener (this);
+}
 
-    if (! lock.isLocked())
-        return;
+void ParameterManager::markAllChanged() noexcept
+{
+    for (size_t index = 0; index < inTableOrder.size(); ++index)
+        changed[index].store (true, std::memory_order_release);
+}
 
-    const auto count = changedIds.size();
+// Called by whichever thread changed the parameter, after the parameter holds its new value, so the
+// audio thread's read after taking the flag sees that value or a newer one (whose flag is then
+// raised again): a change can be delivered twice but never lost.
+void ParameterManager::parameterValueChanged (int parameterIndex, float)
+{
+    const auto index = parameterIndex - firstHostIndex;
 
-    for (int i = 0; i < count; ++i)
-        callbackListener.onParameterChanged (changedIds.getReference (i));
+    if (index >= 0 && index < size())
+        changed[static_cast<size_t> (index)].store (true, std::memory_order_release);
+}
 
-    changedIds.clearQuick();
+void ParameterManager::applySetting (const std::vector<std::pair<juce::String, float>>& normalisedValues)
+{
+    for (auto* parameter : inTableOrder)
+    {
+        auto value = static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue();
+
+        for (const auto& [id, normalised] : normalisedValues)
+            if (id == parameter->getParameterID())
+                value = juce::jlimit (0.0f, 1.0f, std::isfinite (normalised) ? normalised : 0.0f);
+
+        // Compared after snapping, so a value the parameter already holds makes no gesture.
+        if (parameter->convertFrom0to1 (value) == parameter->get())
+            continue;
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
 }
 
 void ParameterManager::setRawValue (const juce::String& parameterID, float rawValue)

@@ -2,13 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
-// Owns the host-visible parameter tree and hands parameter changes to the audio thread.
-// Whatever thread changes a parameter only records its id; the audio thread delivers the
-// recorded ids to one listener at the start of each block, in order of first change, each once.
-class ParameterManager : public juce::AudioProcessorValueTreeState::Listener
+// Owns the host-visible parameter tree and hands parameter changes to the audio thread without a
+// lock. Whatever thread changes a parameter (the editor, a preset load, the host's automation on
+// its own audio thread) only raises that parameter's change flag; the audio thread then takes the
+// raised flags at the start of a block and delivers each changed parameter once, in table order,
+// with the value it has at that moment.
+class ParameterManager : private juce::AudioProcessorParameter::Listener
 {
+    // The host's index of our first parameter; the owner may hold other parameters before ours.
+    const int firstHostIndex;
+
 public:
     // Describes one parameter in real units; a default record is a 0-to-1 switch, default 0.
     struct ParamData
@@ -22,23 +30,29 @@ public:
         std::function<float (const juce::String&)> textToValue;
     };
 
-    class CallbackListener
-    {
-    public:
-        virtual ~CallbackListener() = default;
-        virtual void onParameterChanged (juce::String parameterID) = 0;
-    };
-
-    ParameterManager (juce::AudioProcessor& owner, CallbackListener& listener);
+    // Adds one host parameter per entry, in the table's order, to owner. An id that appears twice
+    // is only registered the first time.
+    ParameterManager (juce::AudioProcessor& owner, const std::vector<ParamData>& table, const juce::Identifier& stateType);
     ~ParameterManager() override;
 
-    // Only while the owner is being constructed, before the tree is given its state.
-    void addNew (ParamData data);
+    // Audio thread: calls deliver (int tableIndex, float value) for every parameter changed since
+    // the last call, in table order. Every parameter counts as changed before the first call.
+    template <typename Deliver>
+    void deliverChanges (Deliver&& deliver) noexcept
+    {
+        for (size_t index = 0; index < inTableOrder.size(); ++index)
+            if (changed[index].exchange (false, std::memory_order_acq_rel))
+                deliver (static_cast<int> (index), inTableOrder[index]->get());
+    }
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Any thread: the next delivery hands every parameter to the engine again.
+    void markAllChanged() noexcept;
 
-    // Audio thread: never waits for the lock; what could not be delivered stays for the next call.
-    void update();
+    // Message thread: gives each named parameter its normalised (0 to 1) value and every parameter
+    // not named its default, as loading a complete setting (a preset) should. An id named twice
+    // takes its last value; an id that names no parameter is ignored. Each parameter that changes
+    // is one host gesture.
+    void applySetting (const std::vector<std::pair<juce::String, float>>& normalisedValues);
 
     void setRawValue (const juce::String& parameterID, float rawValue);
     float getRawValue (const juce::String& parameterID) const;
@@ -46,13 +60,16 @@ public:
     float getRawMinValue (const juce::String& parameterID) const;
     float getRawMaxValue (const juce::String& parameterID) const;
 
+    int size() const noexcept { return static_cast<int> (inTableOrder.size()); }
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
-    juce::Array<juce::String> changedIds;
-    juce::CriticalSection changedIdsLock;
-    CallbackListener& callbackListener;
-    juce::StringArray registeredIds;
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    std::vector<juce::AudioParameterFloat*> inTableOrder;
+    std::unique_ptr<std::atomic<bool>[]> changed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
 };

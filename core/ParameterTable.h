@@ -17,7 +17,21 @@ inline constexpr const char* parallelPower = "parallelPowerId";
 inline constexpr const char* gain = "gainId";
 } // namespace ParameterIds
 
-// The eight parameters, in the order the host lists them.
+// Each parameter's place in the table, which is also the order the host lists them in.
+enum class ParameterIndex
+{
+    power,
+    transients,
+    transientsPower,
+    multiband,
+    multibandPower,
+    parallel,
+    parallelPower,
+    gain,
+    count
+};
+
+// The eight parameters, in ParameterIndex order.
 std::vector<ParameterManager::ParamData> createParameterTable();
 
 // Text conversions of the four switches: "on" from 0.5 up, and only the exact text "on" reads as on.

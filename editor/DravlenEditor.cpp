@@ -45,8 +45,7 @@ void showValue (ParameterComponentContinuous& control, float live)
 }
 } // namespace
 
-DravlenEditor::DravlenEditor (DravlenProcessor& p,
-                                                                        EditorServices services)
+DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services)
     : AudioProcessorEditor (p)
     , processor (p)
     , displayFont (EditorFonts::createDisplayFont())
@@ -64,7 +63,12 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p,
     , parallelPowerButton (p.getParameterManager(), ParameterIds::parallelPower)
     , gainControl (&p.getParameterManager(), ParameterIds::gain, {})
     , peakMeter (&p.getMeterSource())
+    , outputDisplay (Palette::outputWaveform)
+    , inputDisplay (Palette::inputWaveform)
 {
+    WaveformDisplay::discardWaiting (p.getInputWaveform());
+    WaveformDisplay::discardWaiting (p.getOutputWaveform());
+
     background.setWantsKeyboardFocus (true);
     setWantsKeyboardFocus (true);
 
@@ -77,12 +81,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p,
     startTimer (refreshIntervalMs);
 }
 
-DravlenEditor::~DravlenEditor()
-{
-    // The displays belong to the processor and outlive this window.
-    removeChildComponent (outputDisplay);
-    removeChildComponent (inputDisplay);
-}
+DravlenEditor::~DravlenEditor() = default;
 
 void DravlenEditor::configureChildren (const EditorServices& services)
 {
@@ -130,9 +129,7 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     peakMeter.clipColour = Palette::clip;
     addAndMakeVisible (peakMeter);
 
-    inputDisplay = &processor.getInputVisualiser();
     addAndMakeVisible (inputDisplay);
-    outputDisplay = &processor.getOutputVisualiser();
     addAndMakeVisible (outputDisplay);
 
     buyLink.colour = Palette::accent;
@@ -144,8 +141,8 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     addAndMakeVisible (companyLogo);
 }
 
-void DravlenEditor::configureKnob (Knob& knob, const juce::String& caption,
-                                                        std::array<juce::String, 5> scaleLabels, int bipolar)
+void DravlenEditor::configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
+                                   int bipolar)
 {
     knob.caption = caption;
     knob.scaleLabels = std::move (scaleLabels);
@@ -215,13 +212,15 @@ void DravlenEditor::resized()
     gainControl.bottomInset = 0;
     gainControl.valueField.setBounds (38, 76, 40, 14);
 
-    outputDisplay->setBounds (12, 50, 487, 153);
-    inputDisplay->setBounds (12, 50, 487, 153);
+    outputDisplay.setBounds (12, 50, 487, 153);
+    inputDisplay.setBounds (12, 50, 487, 153);
     peakMeter.setBounds (518, 45, 80, 230);
 }
 
 void DravlenEditor::timerCallback()
 {
+    inputDisplay.takeFrom (processor.getInputWaveform());
+    outputDisplay.takeFrom (processor.getOutputWaveform());
     updateGuiFromProcessor();
 }
 
@@ -251,7 +250,7 @@ void DravlenEditor::updateGuiFromProcessor()
     background.repaint();
 
     // The name button is never disabled: it is how the master power is switched back on.
-    for (auto* component : std::initializer_list<juce::Component*>{ outputDisplay, inputDisplay, &transientsPowerButton,
+    for (auto* component : std::initializer_list<juce::Component*>{ &outputDisplay, &inputDisplay, &transientsPowerButton,
                                                                     &multibandPowerButton, &parallelPowerButton })
         showEnabled (*component, master);
 

@@ -10,6 +10,7 @@
 #include "editor/PresetLabel.h"
 #include "editor/Knob.h"
 #include "editor/TextLink.h"
+#include "editor/WaveformDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -19,9 +20,8 @@
 class DravlenProcessor;
 
 // The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
-// processor by a 20 ms refresh that dims the controls of switched-off sections and shows every
-// parameter's current value. The two waveform displays are the processor's; the window only places
-// and dims them.
+// processor by a 20 ms refresh that dims the controls of switched-off sections, shows every
+// parameter's current value and moves the processor's new waveform points into the two displays.
 class DravlenEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -53,6 +53,8 @@ public:
     PowerSwitch& getMultibandPowerButton() noexcept { return multibandPowerButton; }
     PowerSwitch& getParallelPowerButton() noexcept { return parallelPowerButton; }
     PeakMeter& getPeakMeter() noexcept { return peakMeter; }
+    WaveformDisplay& getInputDisplay() noexcept { return inputDisplay; }
+    WaveformDisplay& getOutputDisplay() noexcept { return outputDisplay; }
 
 private:
     void timerCallback() override;
@@ -76,8 +78,7 @@ private:
     PowerSwitch transientsPowerButton, multibandPowerButton, parallelPowerButton;
     Knob gainControl;
     PeakMeter peakMeter;
-    juce::AudioVisualiserComponent* outputDisplay = nullptr;
-    juce::AudioVisualiserComponent* inputDisplay = nullptr;
+    WaveformDisplay outputDisplay, inputDisplay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
 };

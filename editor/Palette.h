@@ -13,6 +13,9 @@ inline const juce::Colour knobBody{ 0xFF374042 };
 inline const juce::Colour panel{ 0xFF10161D };
 inline const juce::Colour topBar{ 0xFF000000 };
 inline const juce::Colour clip{ 0xFFFF0000 };
+// The processed waveform is drawn translucent over the grey input, so both stay readable.
+inline const juce::Colour outputWaveform{ 0x7F3198D4 };
+inline const juce::Colour inputWaveform{ 0xFF808080 };
 
 // Switched-off sections and disabled controls are drawn at half opacity.
 inline constexpr float dimmedAlpha = 0.5f;

@@ -12,7 +12,7 @@
 class PeakMeter : public juce::Component
 {
 public:
-    using DataSource = PeakMeterDataSource;
+    using DataSource = dsp::PeakMeterDataSource;
 
     explicit PeakMeter (const DataSource* source);
     ~PeakMeter() override;

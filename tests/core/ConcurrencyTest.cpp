@@ -104,8 +104,8 @@ TEST (Concurrency, ParameterStormWhileAudioRuns)
 
     // The parameters' final values, as the engine should hold them after one more block.
     dsp::Engine expected;
-    for (const auto& data : table)
-        applyParameterToEngine (expected, data.id, manager.getRawValue (data.id));
+    for (size_t index = 0; index < table.size(); ++index)
+        applyParameterToEngine (expected, static_cast<int> (index), manager.getRawValue (table[index].id));
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();

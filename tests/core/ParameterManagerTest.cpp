@@ -2,38 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 #include <thread>
 
 namespace
 {
+const std::vector<ParameterManager::ParamData> recordingTable{
+    { "a", "a", {}, { 0.0f, 100.0f, 25.0f }, 50.0f, {}, {} },
+    { "b", "b", {}, { 0.0f, 100.0f, 25.0f }, 50.0f, {}, {} },
+    { "c", "c", {}, { 0.0f, 100.0f, 25.0f }, 50.0f, {}, {} },
+    { "gain", "Gain", "dB", { -48.0f, 48.0f, 0.1f }, 0.0f, {}, {} },
+};
+
 // The smallest processor that owns a manager and records what the manager delivers.
-class RecordingProcessor final : public juce::AudioProcessor,
-                                 public ParameterManager::CallbackListener
+class RecordingProcessor final : public juce::AudioProcessor
 {
 public:
-    RecordingProcessor()
+    explicit RecordingProcessor (const std::vector<ParameterManager::ParamData>& table = recordingTable)
+        : manager (*this, table, "state")
     {
-        for (const auto* id : { "a", "b", "c" })
-            manager.addNew ({ id, id, {}, { 0.0f, 100.0f, 25.0f }, 50.0f, {}, {} });
-
-        manager.addNew ({ "gain", "Gain", "db", { -48.0f, 48.0f, 0.1f }, 0.0f, {}, {} });
-        manager.parameters.state = juce::ValueTree ("state");
     }
 
-    void onParameterChanged (juce::String id) override
+    // What one delivery hands over, as "id=value".
+    juce::StringArray deliver()
     {
-        delivered.add (id);
-        if (onDelivery)
-            onDelivery();
+        juce::StringArray delivered;
+        manager.deliverChanges ([&] (int index, float value) {
+            delivered.add (getParameters()[index]->getName (32) + "=" + juce::String (value));
+        });
+        return delivered;
     }
 
     void set (const char* id, float raw) { manager.setRawValue (id, raw); }
 
-    ParameterManager manager { *this, *this };
-    juce::StringArray delivered;
-    std::function<void()> onDelivery;
+    ParameterManager manager;
 
     const juce::String getName() const override { return "recording"; }
     void prepareToPlay (double, int) override {}
@@ -57,118 +59,97 @@ class ParameterManagerTest : public ::testing::Test
 {
 protected:
     // Starts each case with nothing pending.
-    void SetUp() override
-    {
-        processor.manager.update();
-        processor.delivered.clear();
-    }
-
-    juce::StringArray deliverOnce()
-    {
-        processor.delivered.clear();
-        processor.manager.update();
-        return processor.delivered;
-    }
+    void SetUp() override { processor.deliver(); }
 
     RecordingProcessor processor;
 };
 } // namespace
 
-TEST (ParameterManagerRegistration, FirstUpdateDeliversEveryIdInRegistrationOrder)
+TEST (ParameterManagerRegistration, FirstDeliveryHandsOverEveryParameterInTableOrder)
 {
     RecordingProcessor processor;
-    processor.manager.update();
-    EXPECT_EQ (processor.delivered, juce::StringArray ({ "a", "b", "c", "gain" }));
-
-    processor.delivered.clear();
-    processor.manager.update();
-    EXPECT_TRUE (processor.delivered.isEmpty());
+    EXPECT_EQ (processor.deliver(), juce::StringArray ({ "a=50", "b=50", "c=50", "Gain=0" }));
+    EXPECT_TRUE (processor.deliver().isEmpty());
 }
 
 TEST (ParameterManagerRegistration, DuplicateIdCreatesNoSecondHostParameter)
 {
-    RecordingProcessor processor;
-    processor.manager.addNew ({ "a", "again", {}, {}, 0.0f, {}, {} });
+    auto table = recordingTable;
+    table.push_back ({ "a", "again", {}, {}, 0.0f, {}, {} });
+    RecordingProcessor processor (table);
+
     EXPECT_EQ (processor.getParameters().size(), 4);
     EXPECT_EQ (processor.manager.parameters.getParameter ("a")->getName (32), "a");
 }
 
-TEST_F (ParameterManagerTest, ManyChangesOfOneParameterDeliverOnce)
+TEST (ParameterManagerRegistration, ParameterLayoutNamesTheStateTree)
+{
+    RecordingProcessor processor;
+    EXPECT_EQ (processor.manager.parameters.state.getType().toString(), "state");
+}
+
+TEST_F (ParameterManagerTest, ManyChangesOfOneParameterDeliverOnceWithTheLatestValue)
 {
     for (int i = 0; i < 10; ++i)
         processor.set ("a", i % 2 == 0 ? 25.0f : 75.0f);
 
-    EXPECT_EQ (deliverOnce(), juce::StringArray ({ "a" }));
+    EXPECT_EQ (processor.deliver(), juce::StringArray ({ "a=75" }));
 }
 
-TEST_F (ParameterManagerTest, DeliveryFollowsOrderOfFirstChange)
+TEST_F (ParameterManagerTest, DeliveryFollowsTableOrderWhateverTheOrderOfChanges)
 {
+    processor.set ("gain", -6.0f);
     processor.set ("c", 0.0f);
     processor.set ("a", 0.0f);
-    processor.set ("c", 100.0f);
-    processor.set ("b", 0.0f);
+    processor.set ("b", 100.0f);
 
-    EXPECT_EQ (deliverOnce(), juce::StringArray ({ "c", "a", "b" }));
+    EXPECT_EQ (processor.deliver(), juce::StringArray ({ "a=0", "b=100", "c=0", "Gain=-6" }));
 }
 
-TEST_F (ParameterManagerTest, ListenerReadsTheValueCurrentAtDelivery)
-{
-    float seen = -1.0f;
-    processor.onDelivery = [&] { seen = processor.manager.getRawValue ("a"); };
-
-    processor.set ("a", 25.0f);
-    processor.set ("a", 100.0f);
-    deliverOnce();
-
-    EXPECT_EQ (seen, 100.0f);
-}
-
-TEST_F (ParameterManagerTest, ChangeThatLeavesTheSnappedValueRecordsNothing)
+TEST_F (ParameterManagerTest, ChangeThatLeavesTheSnappedValueDeliversThatValue)
 {
     processor.set ("a", 25.0f);
     processor.set ("a", 50.0f);
-    deliverOnce();
+    processor.deliver();
 
     processor.set ("a", 60.0f); // snaps to the stored 50
-    EXPECT_TRUE (deliverOnce().isEmpty());
+    EXPECT_EQ (processor.deliver(), juce::StringArray ({ "a=50" }));
 }
 
-TEST_F (ParameterManagerTest, UpdateNeverWaitsAndLaterDeliversWhatItCouldNot)
+TEST_F (ParameterManagerTest, MarkAllChangedDeliversEveryParameterAgain)
 {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool insideDelivery = false, release = false;
+    processor.manager.markAllChanged();
+    EXPECT_EQ (processor.deliver().size(), 4);
+}
 
-    processor.set ("a", 0.0f);
-    processor.onDelivery = [&] {
-        std::unique_lock lock (mutex);
-        insideDelivery = true;
-        wake.notify_all();
-        wake.wait (lock, [&] { return release; });
+// Writers on two threads and the audio thread delivering at the same time: whatever interleaving,
+// once the writers stop, one more delivery leaves the engine with every final value.
+TEST_F (ParameterManagerTest, NoChangeIsLostWhileWritersRaceTheDelivery)
+{
+    std::atomic<bool> writing { true };
+    std::map<juce::String, float> seen;
+
+    auto writer = [&] (const char* id, int seed) {
+        for (int i = 0; i < 20000; ++i)
+            processor.set (id, static_cast<float> ((i * 7 + seed) % 5) * 25.0f);
+        processor.set (id, seed % 2 == 0 ? 25.0f : 75.0f);
     };
 
-    // A second thread holds the lock while its delivery is blocked in the listener.
-    std::thread audio ([&] { processor.manager.update(); });
-    {
-        std::unique_lock lock (mutex);
-        wake.wait (lock, [&] { return insideDelivery; });
-    }
-    processor.onDelivery = nullptr;
+    std::thread audio ([&] {
+        while (writing.load())
+            processor.manager.deliverChanges ([&] (int index, float value) { seen[processor.getParameters()[index]->getName (32)] = value; });
+    });
 
-    // A writer on a third thread has to wait for the lock; update on this one must not.
-    std::thread writer ([&] { processor.set ("b", 0.0f); });
-    processor.manager.update();
-    EXPECT_EQ (processor.delivered, juce::StringArray ({ "a" }));
-
-    {
-        const std::lock_guard lock (mutex);
-        release = true;
-    }
-    wake.notify_all();
+    std::thread first (writer, "a", 2);
+    std::thread second (writer, "b", 3);
+    first.join();
+    second.join();
+    writing = false;
     audio.join();
-    writer.join();
 
-    EXPECT_EQ (deliverOnce(), juce::StringArray ({ "b" }));
+    processor.manager.deliverChanges ([&] (int index, float value) { seen[processor.getParameters()[index]->getName (32)] = value; });
+    EXPECT_EQ (seen["a"], 25.0f);
+    EXPECT_EQ (seen["b"], 75.0f);
 }
 
 TEST_F (ParameterManagerTest, SetRawValueSnapsAndClamps)
@@ -205,7 +186,7 @@ TEST_F (ParameterManagerTest, UnknownIdsAreHarmless)
     processor.set ("nope", 1.0f);
     EXPECT_EQ (processor.manager.getRawValue ("nope"), 0.0f);
     EXPECT_EQ (processor.manager.getRawMaxValue ("nope"), 0.0f);
-    EXPECT_TRUE (deliverOnce().isEmpty());
+    EXPECT_TRUE (processor.deliver().isEmpty());
 }
 
 TEST_F (ParameterManagerTest, DefaultTextConversionsShowTwoDecimalsAndReadTheLeadingNumber)

@@ -47,7 +47,7 @@ TEST (ParameterTable, RangesStepsLabelsAndDefaults)
         { "multibandPowerId", 0, 1, 1, 2, "" },
         { "parallelId", 0, 100, 50, 5, "%" },
         { "parallelPowerId", 0, 1, 1, 2, "" },
-        { "gainId", -48, 48, 0, 961, "db" },
+        { "gainId", -48, 48, 0, 961, "dB" },
     };
 
     DravlenProcessor processor;

@@ -1,6 +1,6 @@
-#include "core/DisplayFeed.h"
 #include "core/EngineParameterMapping.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ TEST (Processor, AnswersTheHostsQuestions)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_FALSE (processor.hasEditor()); // the plug-in's entry point gives it one
+    EXPECT_EQ (processor.createEditor(), nullptr);
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
     processor.setCurrentProgram (3);
@@ -39,13 +40,32 @@ TEST (Processor, BusesDefaultToStereoAndAcceptMonoAndStereo)
     }
 }
 
-TEST (DisplayFeed, PointsCoverFortyMillisecondsInSinglePrecision)
+TEST (WaveformFeed, PointsCoverFortyMillisecondsInSinglePrecision)
 {
-    EXPECT_EQ (DisplayFeed::samplesPerPoint (44100.0), 1763);
-    EXPECT_EQ (DisplayFeed::samplesPerPoint (48000.0), 1919);
+    EXPECT_EQ (WaveformFeed::samplesPerPoint (44100.0), 1763);
+    EXPECT_EQ (WaveformFeed::samplesPerPoint (48000.0), 1919);
+    EXPECT_EQ (WaveformFeed::samplesPerPoint (1.0), 1);
 }
 
-TEST (DisplayFeed, ShowsTheHalvedSumLiftedBySignedSquareRoot)
+namespace
+{
+std::vector<WaveformFeed::Point> drained (WaveformFeed& feed)
+{
+    std::vector<WaveformFeed::Point> points;
+    feed.drain ([&] (WaveformFeed::Point point) { points.push_back (point); });
+    return points;
+}
+
+juce::AudioBuffer<float> constantBlock (const std::vector<float>& channels, int numSamples)
+{
+    juce::AudioBuffer<float> block (static_cast<int> (channels.size()), numSamples);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::fill (block.getWritePointer (ch), channels[(size_t) ch], numSamples);
+    return block;
+}
+} // namespace
+
+TEST (WaveformFeed, ShowsTheHalvedSumLiftedBySignedSquareRoot)
 {
     struct Case { std::vector<float> channels; float shown; };
     const Case cases[] = {
@@ -54,36 +74,51 @@ TEST (DisplayFeed, ShowsTheHalvedSumLiftedBySignedSquareRoot)
         { { 0.0625f, 0.0625f }, 0.25f },
         { { 0.125f }, 0.25f }, // one channel: half its level
         { { 0.5f, 0.5f, 1.0f }, 1.0f }, // every channel counts
+        { { std::numeric_limits<float>::quiet_NaN(), 0.0f }, 0.0f }, // no number shows as silence
     };
 
-    juce::AudioBuffer<float> work;
     for (const auto& c : cases)
     {
-        const auto numChannels = static_cast<int> (c.channels.size());
-        juce::AudioBuffer<float> block (numChannels, 3);
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::fill (block.getWritePointer (ch), c.channels[(size_t) ch], 3);
+        WaveformFeed feed;
+        feed.prepare (48000.0);
+        feed.push (constantBlock (c.channels, WaveformFeed::samplesPerPoint (48000.0)));
 
-        DisplayFeed::compute (block, work);
-
-        ASSERT_EQ (work.getNumChannels(), 1);
-        ASSERT_EQ (work.getNumSamples(), 3);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ (work.getSample (0, i), c.shown);
+        const auto points = drained (feed);
+        ASSERT_EQ (points.size(), 1u);
+        EXPECT_FLOAT_EQ (points[0].low, c.shown);
+        EXPECT_FLOAT_EQ (points[0].high, c.shown);
     }
 }
 
-TEST (DisplayFeed, ShorterBlockKeepsTheAllocation)
+TEST (WaveformFeed, PointsSpanBlockBoundariesAndKeepTheirExtremes)
 {
-    juce::AudioBuffer<float> work (1, 512);
-    const auto* storage = work.getReadPointer (0);
+    WaveformFeed feed;
+    feed.prepare (125.0); // 4 samples a point
+    feed.push (constantBlock ({ 0.5f, 0.5f }, 3));
+    feed.push (constantBlock ({ -0.25f, -0.25f }, 3));
 
-    juce::AudioBuffer<float> block (2, 100);
-    block.clear();
-    DisplayFeed::compute (block, work);
+    auto points = drained (feed);
+    ASSERT_EQ (points.size(), 1u);
+    EXPECT_FLOAT_EQ (points[0].low, -0.5f);
+    EXPECT_FLOAT_EQ (points[0].high, std::sqrt (0.5f));
 
-    EXPECT_EQ (work.getNumSamples(), 100);
-    EXPECT_EQ (work.getReadPointer (0), storage);
+    feed.push (constantBlock ({ 0.0f, 0.0f }, 2));
+    points = drained (feed);
+    ASSERT_EQ (points.size(), 1u);
+    EXPECT_FLOAT_EQ (points[0].low, -0.5f);
+    EXPECT_FLOAT_EQ (points[0].high, 0.0f);
+}
+
+TEST (WaveformFeed, FullRingDropsNewPointsAndKeepsTheOldOnes)
+{
+    WaveformFeed feed;
+    feed.prepare (25.0); // one sample a point
+    feed.push (constantBlock ({ 0.5f, 0.5f }, WaveformFeed::capacity - 1));
+    feed.push (constantBlock ({ -0.5f, -0.5f }, 100));
+
+    const auto points = drained (feed);
+    ASSERT_EQ (points.size(), static_cast<size_t> (WaveformFeed::capacity - 1));
+    EXPECT_FLOAT_EQ (points.back().low, std::sqrt (0.5f));
 }
 
 namespace
@@ -92,8 +127,9 @@ namespace
 // then initialised at the rate.
 void prepareReference (dsp::Engine& engine, DravlenProcessor& processor, double sampleRate)
 {
-    for (const auto& data : processor.getParameterTable())
-        applyParameterToEngine (engine, data.id, data.defaultValue);
+    const auto& table = processor.getParameterTable();
+    for (size_t index = 0; index < table.size(); ++index)
+        applyParameterToEngine (engine, static_cast<int> (index), table[index].defaultValue);
     engine.init (sampleRate);
 }
 
@@ -185,8 +221,8 @@ TEST (Processor, ParameterChangesReachTheEngineAtTheNextBlock)
 
     processor.getParameterManager().setRawValue ("gainId", -12.0f);
     processor.getParameterManager().setRawValue ("multibandPowerId", 0.0f);
-    applyParameterToEngine (reference, "gainId", -12.0);
-    applyParameterToEngine (reference, "multibandPowerId", 0.0);
+    applyParameterToEngine (reference, static_cast<int> (ParameterIndex::gain), -12.0);
+    applyParameterToEngine (reference, static_cast<int> (ParameterIndex::multibandPower), 0.0);
 
     auto block = noiseBlock (2, 128, 99);
     const auto input = block;

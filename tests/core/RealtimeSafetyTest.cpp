@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -56,22 +58,67 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
     }
 }
 
-TEST (RealtimeSafety, RecordingAndDeliveringChangesStayOffTheHeap)
+// Hosts such as VST3 ones send automation on their audio thread, between blocks and from inside
+// their own process call, while the editor and preset loads change other parameters on other
+// threads. Recording those changes must never make the audio thread wait or allocate. (The
+// framework's parameter takes its own listener lock while it notifies; it is only ever held by a
+// thread changing that same parameter, so here the other threads move other parameters.)
+TEST (RealtimeSafety, ChangesMadeOnTheAudioThreadNeverWaitForOtherWriters)
 {
+    if (! RealtimeWatch::countsLocks())
+        GTEST_SKIP() << "this sanitizer owns the lock functions; the plain build counts them";
+
     DravlenProcessor processor;
     processor.prepareToPlay (44100.0, maxBlockSize);
-    auto& manager = processor.getParameterManager();
+    const auto& parameters = processor.getParameters();
+    auto* automatedByHost = parameters[static_cast<int> (ParameterIndex::gain)];
+    auto* automatedToo = parameters[static_cast<int> (ParameterIndex::transients)];
 
-    for (int round = 0; round < 3; ++round)
+    std::atomic<bool> running { true };
+    std::vector<std::thread> writers;
+    for (const auto index : { ParameterIndex::multiband, ParameterIndex::parallel })
+        writers.emplace_back ([&, index] {
+            for (int i = 0; running.load (std::memory_order_relaxed); ++i)
+                parameters[static_cast<int> (index)]->setValueNotifyingHost ((i % 5) * 0.25f);
+        });
+
+    juce::AudioBuffer<float> storage (2, maxBlockSize);
+    juce::MidiBuffer midi;
+    std::mt19937 random (77);
+    std::uniform_real_distribution<float> proportion (0.0f, 1.0f);
+    std::size_t waits = 0, allocations = 0, locksInsideProcessBlock = 0;
+
+    for (int block = 0; block < 3000; ++block)
     {
-        const RealtimeWatch watch;
-        for (const auto& data : processor.getParameterTable())
-            manager.parameterChanged (data.id, 0.0f);
-        manager.update();
+        juce::AudioBuffer<float> buffer (storage.getArrayOfWritePointers(), 2, 64);
+        fillWithNoise (buffer, random);
 
-        EXPECT_EQ (watch.allocations(), 0u) << "round " << round;
-        EXPECT_EQ (watch.deallocations(), 0u) << "round " << round;
+        const RealtimeWatch hostCallback;
+        automatedByHost->setValueNotifyingHost (proportion (random)); // between blocks
+        {
+            const RealtimeWatch insideProcessBlock;
+            processor.processBlock (buffer, midi);
+            locksInsideProcessBlock += insideProcessBlock.blockingLocks() + insideProcessBlock.allocations();
+        }
+        automatedToo->setValueNotifyingHost (proportion (random)); // during the host's own process call
+        waits += hostCallback.waits();
+        allocations += hostCallback.allocations() + hostCallback.deallocations();
     }
+
+    running = false;
+    for (auto& writer : writers)
+        writer.join();
+
+    EXPECT_EQ (waits, 0u);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locksInsideProcessBlock, 0u);
+
+    // And the last values the audio thread set are what the engine works with after one more block.
+    juce::AudioBuffer<float> buffer (2, 16);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (static_cast<float> (processor.getEngineTargets().gain),
+                     juce::Decibels::decibelsToGain (processor.getParameterManager().getRawValue (ParameterIds::gain)));
 }
 
 TEST (RealtimeSafety, WatchSeesAnAllocation)

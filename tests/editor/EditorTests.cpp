@@ -61,8 +61,8 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
         { &e.getMultibandPowerButton(), { 177, 218, 20, 20 } },
         { &e.getParallelPowerButton(), { 342, 218, 20, 20 } },
         { &e.getGainControl(), { 501, 279, 115, 115 } },
-        { &processor.getOutputVisualiser(), { 12, 50, 487, 153 } },
-        { &processor.getInputVisualiser(), { 12, 50, 487, 153 } },
+        { &e.getOutputDisplay(), { 12, 50, 487, 153 } },
+        { &e.getInputDisplay(), { 12, 50, 487, 153 } },
         { &e.getPeakMeter(), { 518, 45, 80, 230 } },
     };
 
@@ -77,10 +77,10 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
     EXPECT_EQ (e.getGainControl().valueField.getBounds(), juce::Rectangle<int> (38, 76, 40, 14));
 
     // Stacking: the output display over the input display, the links over both.
-    EXPECT_GT (e.getIndexOfChildComponent (&processor.getOutputVisualiser()),
-               e.getIndexOfChildComponent (&processor.getInputVisualiser()));
+    EXPECT_GT (e.getIndexOfChildComponent (&e.getOutputDisplay()),
+               e.getIndexOfChildComponent (&e.getInputDisplay()));
     EXPECT_GT (e.getIndexOfChildComponent (&e.getCompanyLogo()),
-               e.getIndexOfChildComponent (&processor.getOutputVisualiser()));
+               e.getIndexOfChildComponent (&e.getOutputDisplay()));
     EXPECT_EQ (e.getIndexOfChildComponent (&e.getBackground()), 0);
 }
 
@@ -123,8 +123,8 @@ TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame
         }
 
         const juce::Component* followMaster[]{ &e.getTransientsPowerButton(), &e.getMultibandPowerButton(),
-                                               &e.getParallelPowerButton(), &processor.getInputVisualiser(),
-                                               &processor.getOutputVisualiser() };
+                                               &e.getParallelPowerButton(), &e.getInputDisplay(),
+                                               &e.getOutputDisplay() };
 
         for (const auto* component : followMaster)
             EXPECT_TRUE (c.master ? isLive (*component) : isDimmed (*component));
@@ -217,14 +217,30 @@ TEST_F (EditorTest, LinksOpenTheirPagesThroughTheEditorsOpener)
     EXPECT_EQ (openedPages[1].toString (false), WebLinks::fullVersionPage);
 }
 
-TEST_F (EditorTest, ClosingDetachesTheProcessorsDisplays)
+TEST_F (EditorTest, DisplaysShowThePointsTheProcessorFedSinceTheWindowOpened)
 {
-    editor();
-    editorInstance.reset();
-    EXPECT_EQ (processor.getInputVisualiser().getParentComponent(), nullptr);
-    EXPECT_EQ (processor.getOutputVisualiser().getParentComponent(), nullptr);
+    processor.prepareToPlay (75.0, 64); // two samples a point
+    juce::AudioBuffer<float> block (2, 8);
+    juce::MidiBuffer midi;
 
-    // A new window takes them again.
-    openEditor();
-    EXPECT_EQ (processor.getInputVisualiser().getParentComponent(), &editor());
+    // Points from before the window opened are old news; the window starts empty.
+    block.clear();
+    processor.processBlock (block, midi);
+    auto& e = editor();
+    const auto before = render (e.getInputDisplay());
+
+    // Full-scale points from here on: the input display fills its whole height.
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (channel, i, i % 2 == 0 ? 1.0f : -1.0f);
+        processor.processBlock (block, midi);
+    }
+
+    e.getInputDisplay().takeFrom (processor.getInputWaveform());
+    const auto after = render (e.getInputDisplay());
+    const auto nearTheTop = after.getHeight() / 8;
+    EXPECT_EQ (before.getPixelAt (after.getWidth() - 20, nearTheTop).getAlpha(), 0);
+    EXPECT_GT (after.getPixelAt (after.getWidth() - 20, nearTheTop).getAlpha(), 0);
 }

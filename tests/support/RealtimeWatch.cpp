@@ -30,7 +30,7 @@ namespace
 struct Counts
 {
     bool watching = false;
-    std::size_t allocations = 0, deallocations = 0, blockingLocks = 0;
+    std::size_t allocations = 0, deallocations = 0, blockingLocks = 0, waits = 0;
 };
 
 thread_local Counts counts;
@@ -66,6 +66,7 @@ RealtimeWatch::~RealtimeWatch() { counts.watching = false; }
 std::size_t RealtimeWatch::allocations() const noexcept { return counts.allocations; }
 std::size_t RealtimeWatch::deallocations() const noexcept { return counts.deallocations; }
 std::size_t RealtimeWatch::blockingLocks() const noexcept { return counts.blockingLocks; }
+std::size_t RealtimeWatch::waits() const noexcept { return counts.waits; }
 
 #if DRAVLEN_OWNS_NEW
 bool RealtimeWatch::countsAllocations() noexcept { return true; }
@@ -97,9 +98,15 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     using LockFunction = int (*) (pthread_mutex_t*);
     static const auto realLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
 
-    if (counts.watching)
-        ++counts.blockingLocks;
+    if (! counts.watching)
+        return realLock (mutex);
 
+    ++counts.blockingLocks;
+
+    if (pthread_mutex_trylock (mutex) == 0)
+        return 0;
+
+    ++counts.waits;
     return realLock (mutex);
 }
 #else

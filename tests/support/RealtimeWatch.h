@@ -17,7 +17,10 @@ public:
 
     std::size_t allocations() const noexcept;
     std::size_t deallocations() const noexcept;
+    // Every call of the blocking lock, whether or not it had to wait.
     std::size_t blockingLocks() const noexcept;
+    // The calls of the blocking lock that found the mutex held by another thread and waited.
+    std::size_t waits() const noexcept;
 
     // False when the binary was built with a sanitizer that owns these functions itself.
     static bool countsLocks() noexcept;
