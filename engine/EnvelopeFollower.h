@@ -27,54 +27,25 @@ public:
         return dsp::guardDoublePrecision (current);
     }
 
-    // next() over a block: out may be the same array as x.
-    void follow (const double* x, double* out, int n) noexcept
-    {
-        Stepper s = stepper();
-
-        for (int i = 0; i < n; ++i)
-            out[i] = s.next (x[i]);
-
-        current = s.current;
-    }
-
-    // nextWithoutGuard() over a block.
-    void followWithoutGuard (const double* x, double* out, int n) noexcept
-    {
-        Stepper s = stepper();
-
-        for (int i = 0; i < n; ++i)
-            out[i] = s.nextWithoutGuard (x[i]);
-
-        current = s.current;
-    }
-
-    // The follower's state and rates as plain locals, for block loops that run several followers side by
-    // side: the compiler keeps them in registers, where it would reload members after every store through
-    // an output pointer. Hand it back with keep().
-    //
-    // Both directions are computed and the right one selected: on real audio whether a follower rises or
-    // falls changes from sample to sample at random, and mispredicted branches cost more than the spare
-    // multiply. The selected value is the one moveToward() computes, bit for bit.
+    // The follower's state and rates as plain locals, for a block loop: the compiler keeps them in registers,
+    // where it would reload members after every store through an output pointer. Hand it back with keep().
     struct Stepper
     {
         double current;
         double attack;
         double release;
 
-        double nextWithoutGuard (double x) noexcept
-        {
-            const double rising = current + (x - current) * attack;
-            const double falling = current + (x - current) * release;
-            current = x > current ? rising : (x < current ? falling : current);
-            return current;
-        }
-
         double next (double x) noexcept
         {
-            const bool unchanged = x == current;
-            const double moved = dsp::guardDoublePrecision (nextWithoutGuard (x));
-            return unchanged ? x : moved;
+            if (x == current)
+                return x;
+
+            if (x > current)
+                current = current + (x - current) * attack;
+            else if (x < current)
+                current = current + (x - current) * release;
+
+            return dsp::guardDoublePrecision (current);
         }
     };
 
