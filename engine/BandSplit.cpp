@@ -10,8 +10,8 @@ BandSplit::BandSplit (double lowHz, double midHz, double highHz) noexcept
 }
 
 // All six sections as six lanes of one biquad kernel: per frame, low, mid and high for left then right.
-void BandSplit::split (const double* left, const double* right, int n, ChunkBands& bandsLeft,
-                       ChunkBands& bandsRight, const VectorMath& math) noexcept
+void BandSplit::split (const double* left, const double* right, int n, ChunkBands& bandsLeft, ChunkBands& bandsRight,
+                       const VectorMath& math) noexcept
 {
     FilterLowPassStereo* const crossovers[] = { &crossoverLow, &crossoverMid, &crossoverHigh };
     BiquadLanes lanes;

@@ -54,7 +54,10 @@ public:
     // The pieces of process() for a section that runs a chunk through several compressors together.
     // Levels at or below the detection floor read -96 dB.
     static constexpr double detectionFloor = dsp::amp96dB;
-    void fillThresholdsDb (double* out, int n, int stride) noexcept { thresholdSmoother.fill (thresholdDb, out, n, stride); }
+    void fillThresholdsDb (double* out, int n, int stride) noexcept
+    {
+        thresholdSmoother.fill (thresholdDb, out, n, stride);
+    }
     void fillMakeups (double* out, int n, int stride) noexcept { makeupSmoother.fill (makeupGain, out, n, stride); }
     static double reductionFor (double thresholdDbNow, double levelDb, double slope) noexcept
     {

@@ -28,8 +28,8 @@ void MultibandSection::setSampleRate (double sampleRate) noexcept
         compressor.setSampleRate (sampleRate);
 }
 
-void MultibandSection::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
-                                int n, const VectorMath& math) noexcept
+void MultibandSection::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
+                                const VectorMath& math) noexcept
 {
     bandSplit.split (inLeft, inRight, n, bandsLeft, bandsRight, math);
     measureLevels (n, math);

@@ -50,8 +50,8 @@ void TransientSection::setAmount (double share) noexcept
     tailShaper.setAmount (share);
 }
 
-void TransientSection::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
-                                int n, const VectorMath& math) noexcept
+void TransientSection::process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
+                                const VectorMath& math) noexcept
 {
     detect (inLeft, inRight, n);
     followEnvelopes (n, math);

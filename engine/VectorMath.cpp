@@ -24,22 +24,22 @@ void portablePowersOfTen (const double* x, double* out, int n, double divisor) n
 #include "simd/LaneKernels.inl"
 
 // Two doubles per vector: what SSE2 and NEON hold.
-constexpr VectorMath portable{ &portableDecibels,     &portablePowersOfTen,   &followKernel<8, 2>,
-                               &followKernel<4, 2>, &followKernel<2, 2>, &filter8Kernel<2> };
+constexpr VectorMath portable{ &portableDecibels,   &portablePowersOfTen, &followKernel<8, 2>,
+                               &followKernel<4, 2>, &followKernel<2, 2>,  &filter8Kernel<2> };
 
 #if defined(__x86_64__) || defined(__i386__)
 bool cpuRuns (SimdPath path) noexcept
 {
     switch (path)
     {
-        case SimdPath::portable:
-        case SimdPath::sse2:
-            return true;
-        // SLEEF's AVX2 functions use FMA as well.
-        case SimdPath::avx2:
-            return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-        case SimdPath::avx512:
-            return __builtin_cpu_supports ("avx512f");
+    case SimdPath::portable:
+    case SimdPath::sse2:
+        return true;
+    // SLEEF's AVX2 functions use FMA as well.
+    case SimdPath::avx2:
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    case SimdPath::avx512:
+        return __builtin_cpu_supports ("avx512f");
     }
 
     return false;
@@ -74,10 +74,14 @@ const char* nameOf (SimdPath path) noexcept
 {
     switch (path)
     {
-        case SimdPath::portable: return "portable";
-        case SimdPath::sse2: return "sse2";
-        case SimdPath::avx2: return "avx2";
-        case SimdPath::avx512: return "avx512";
+    case SimdPath::portable:
+        return "portable";
+    case SimdPath::sse2:
+        return "sse2";
+    case SimdPath::avx2:
+        return "avx2";
+    case SimdPath::avx512:
+        return "avx512";
     }
 
     return "unknown";
@@ -91,10 +95,14 @@ const VectorMath& vectorMathFor (SimdPath path) noexcept
 #if defined(__x86_64__) || defined(__i386__)
     switch (path)
     {
-        case SimdPath::sse2: return sse2VectorMath();
-        case SimdPath::avx2: return avx2VectorMath();
-        case SimdPath::avx512: return avx512VectorMath();
-        case SimdPath::portable: break;
+    case SimdPath::sse2:
+        return sse2VectorMath();
+    case SimdPath::avx2:
+        return avx2VectorMath();
+    case SimdPath::avx512:
+        return avx512VectorMath();
+    case SimdPath::portable:
+        break;
     }
 #endif
 

@@ -85,10 +85,10 @@ void outputMeters (benchmark::State& state, SimdPath path)
 }
 } // namespace
 
-#define DRAVLEN_STAGE(stage)                                                                                         \
-    BENCHMARK_CAPTURE (stage, sse2, SimdPath::sse2);                                                                 \
-    BENCHMARK_CAPTURE (stage, avx2, SimdPath::avx2);                                                                 \
-    BENCHMARK_CAPTURE (stage, avx512, SimdPath::avx512);                                                             \
+#define DRAVLEN_STAGE(stage)                                                                                           \
+    BENCHMARK_CAPTURE (stage, sse2, SimdPath::sse2);                                                                   \
+    BENCHMARK_CAPTURE (stage, avx2, SimdPath::avx2);                                                                   \
+    BENCHMARK_CAPTURE (stage, avx512, SimdPath::avx512);                                                               \
     BENCHMARK_CAPTURE (stage, portable, SimdPath::portable)
 
 DRAVLEN_STAGE (transientSection);

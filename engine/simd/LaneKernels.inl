@@ -126,8 +126,8 @@ void filter8Kernel (BiquadLanes& lanes, const double* x, double* out, int n, dou
         for (int p = 0; p < S::parts; ++p)
         {
             const V in = L::load (x + 8 * i + w * p);
-            const V y = L::flushBelow (
-                (((b0[p] * in + b1[p] * x1[p]) + b2[p] * x2[p]) - a1[p] * y1[p]) - a2[p] * y2[p], bound);
+            const V y =
+                L::flushBelow ((((b0[p] * in + b1[p] * x1[p]) + b2[p] * x2[p]) - a1[p] * y1[p]) - a2[p] * y2[p], bound);
             x2[p] = x1[p];
             x1[p] = in;
             y2[p] = y1[p];

@@ -7,8 +7,8 @@
 // divisions by ±20 rather than multiplications, no fused multiply-adds), so only the 1-ULP transcendentals
 // themselves can differ.
 
-template <typename L> void decibelsKernel (const double* magnitude, double* out, int n, double floorLinear,
-                                           double floorDb) noexcept
+template <typename L>
+void decibelsKernel (const double* magnitude, double* out, int n, double floorLinear, double floorDb) noexcept
 {
     const auto twenty = L::broadcast (20.0);
     const auto floorLin = L::broadcast (floorLinear);
@@ -32,6 +32,6 @@ template <typename L> void powersOfTenKernel (const double* x, double* out, int 
 
 template <typename L> constexpr VectorMath vectorMathOf() noexcept
 {
-    return { &decibelsKernel<L>,          &powersOfTenKernel<L>,         &followKernel<8, L::width>,
+    return { &decibelsKernel<L>,         &powersOfTenKernel<L>,      &followKernel<8, L::width>,
              &followKernel<4, L::width>, &followKernel<2, L::width>, &filter8Kernel<L::width> };
 }

@@ -50,24 +50,24 @@ inline StereoSignal variedProgramme (double sampleRate, double seconds, std::uin
 
             switch (kind)
             {
-                case 0: // noise burst
-                    l = level * std::exp (-t * 12.0) * symmetric (random);
-                    r = level * std::exp (-t * 9.0) * symmetric (random);
-                    break;
-                case 1: // decaying low sine
-                    l = level * std::exp (-t * 4.0) * std::sin (2.0 * pi * frequency * t);
-                    r = 0.8 * l;
-                    break;
-                case 2: // tremolo tone
-                    l = level * (0.5 + 0.5 * std::sin (2.0 * pi * 6.0 * t)) * std::sin (2.0 * pi * frequency * t);
-                    r = level * (0.5 + 0.5 * std::cos (2.0 * pi * 4.0 * t)) * std::sin (2.0 * pi * frequency * t);
-                    break;
-                case 3: // silence
-                    break;
-                default: // full-scale square, the right channel a quarter period behind
-                    l = std::sin (2.0 * pi * frequency * t) >= 0.0 ? 1.0 : -1.0;
-                    r = std::cos (2.0 * pi * frequency * t) >= 0.0 ? 1.0 : -1.0;
-                    break;
+            case 0: // noise burst
+                l = level * std::exp (-t * 12.0) * symmetric (random);
+                r = level * std::exp (-t * 9.0) * symmetric (random);
+                break;
+            case 1: // decaying low sine
+                l = level * std::exp (-t * 4.0) * std::sin (2.0 * pi * frequency * t);
+                r = 0.8 * l;
+                break;
+            case 2: // tremolo tone
+                l = level * (0.5 + 0.5 * std::sin (2.0 * pi * 6.0 * t)) * std::sin (2.0 * pi * frequency * t);
+                r = level * (0.5 + 0.5 * std::cos (2.0 * pi * 4.0 * t)) * std::sin (2.0 * pi * frequency * t);
+                break;
+            case 3: // silence
+                break;
+            default: // full-scale square, the right channel a quarter period behind
+                l = std::sin (2.0 * pi * frequency * t) >= 0.0 ? 1.0 : -1.0;
+                r = std::cos (2.0 * pi * frequency * t) >= 0.0 ? 1.0 : -1.0;
+                break;
             }
 
             s.left.push_back (static_cast<float> (l));

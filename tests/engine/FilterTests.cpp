@@ -197,7 +197,6 @@ TEST (BandSplit, ConstantInputSettlesIntoTheLowestBand)
 }
 } // namespace
 
-
 namespace
 {
 // Below 0.4 of the rate a corner keeps the coefficients the product always had, bit for bit; at and above
@@ -209,9 +208,8 @@ TEST (BiquadDesign, HoldsCornersBelowFourTenthsOfTheRate)
     {
         double frequency;
         double sampleRate;
-    } cases[] = { { 3000.0, 44100.0 }, { 3000.0, 7501.0 }, { 1000.0, 2600.0 }, { 49.0, 1000.0 },
-                  { 3000.0, 7500.0 }, { 3000.0, 5500.0 }, { 1000.0, 2000.0 }, { 3000.0, 4000.0 },
-                  { 1041.0, 1000.0 }, { 20.0, 768000.0 } };
+    } cases[] = { { 3000.0, 44100.0 }, { 3000.0, 7501.0 }, { 1000.0, 2600.0 }, { 49.0, 1000.0 },   { 3000.0, 7500.0 },
+                  { 3000.0, 5500.0 },  { 1000.0, 2000.0 }, { 3000.0, 4000.0 }, { 1041.0, 1000.0 }, { 20.0, 768000.0 } };
 
     for (const auto& c : cases)
     {

@@ -53,10 +53,7 @@ const Controls lightMix{ 1.0, 0.2, 0.0, 0.35, 0.0, 0.6, 0.0, 0.7079457843841379 
 
 const Setting settings[] = {
     { "defaults", false, defaults, { { 0.4, with (defaults, &Controls::transientsAmount, 0.5) }, { 0.7, defaults } } },
-    { "sectionsOff",
-      true,
-      sectionsOff,
-      { { 0.5, with (sectionsOff, &Controls::transientsBypass, 0.0) } } },
+    { "sectionsOff", true, sectionsOff, { { 0.5, with (sectionsOff, &Controls::transientsBypass, 0.0) } } },
     { "powerOff",
       true,
       with (defaults, &Controls::power, 0.0),
@@ -277,8 +274,8 @@ std::vector<OracleCase> oracleCases()
 
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const auto& setting : settings)
-            cases.push_back ({ std::string (setting.name) + "At" + std::to_string (static_cast<int> (rate)), rate,
-                               &setting });
+            cases.push_back (
+                { std::string (setting.name) + "At" + std::to_string (static_cast<int> (rate)), rate, &setting });
 
     return cases;
 }

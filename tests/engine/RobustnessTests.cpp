@@ -1,5 +1,5 @@
-#include "RealtimeWatch.h"
 #include "EngineTestSupport.h"
+#include "RealtimeWatch.h"
 
 #include "engine/BandSplit.h"
 #include "engine/Compressor.h"
@@ -182,10 +182,10 @@ template <typename... Types> constexpr bool allTriviallyDestructible = (std::is_
 
 TEST (Engine, HoldsOnlyTriviallyDestructibleStages)
 {
-    EXPECT_TRUE ((allTriviallyDestructible<ParameterSmoother, EnvelopeFollower, FilterHighPassMono, FilterLowPassMono,
-                                           FilterLowPassStereo, BandSplit, Compressor, ParallelCompressor,
-                                           TransientShaper, LevelMeter, dsp::ClipDetector<2>,
-                                           dsp::MaxValueDetector<2, -96>>));
+    EXPECT_TRUE (
+        (allTriviallyDestructible<ParameterSmoother, EnvelopeFollower, FilterHighPassMono, FilterLowPassMono,
+                                  FilterLowPassStereo, BandSplit, Compressor, ParallelCompressor, TransientShaper,
+                                  LevelMeter, dsp::ClipDetector<2>, dsp::MaxValueDetector<2, -96>>));
     EXPECT_TRUE (std::is_nothrow_default_constructible_v<Engine>);
     EXPECT_TRUE (std::has_virtual_destructor_v<Engine>);
 }
