@@ -28,16 +28,24 @@ const juce::String DravlenProcessor::getName() const
     return "Dravlen 2 Lite";
 }
 
-void DravlenProcessor::prepareToPlay (double sampleRate, int)
+void DravlenProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     inputWaveform.prepare (sampleRate);
     outputWaveform.prepare (sampleRate);
 
     deliverParameterChanges();
-    engine.init (sampleRate);
+    engine.prepare (sampleRate, samplesPerBlock);
 }
 
 void DravlenProcessor::releaseResources() {}
+
+// The host asks for a fresh start (a jump in its timeline, or an offline render about to begin):
+// nothing of what came before rings on, and every control is already at its value.
+void DravlenProcessor::reset()
+{
+    deliverParameterChanges();
+    engine.reset();
+}
 
 void DravlenProcessor::deliverParameterChanges() noexcept
 {
@@ -55,33 +63,11 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const auto numSamples = buffer.getNumSamples();
 
+    // Mono, or more than two channels: channel 0 runs as dual mono, the others pass untouched.
     if (buffer.getNumChannels() == 2)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double l = left[i];
-            double r = right[i];
-            engine.process (l, r);
-            left[i] = static_cast<float> (l);
-            right[i] = static_cast<float> (r);
-        }
-    }
+        engine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
     else if (buffer.getNumChannels() > 0)
-    {
-        // Mono, or more than two channels: channel 0 runs as dual mono, the others pass untouched.
-        auto* channel = buffer.getWritePointer (0);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double l = channel[i];
-            double r = l;
-            engine.process (l, r);
-            channel[i] = static_cast<float> (l);
-        }
-    }
+        engine.process (buffer.getWritePointer (0), buffer.getWritePointer (0), numSamples);
 
     outputWaveform.push (buffer);
 }

@@ -124,24 +124,25 @@ TEST (WaveformFeed, FullRingDropsNewPointsAndKeepsTheOldOnes)
 namespace
 {
 // An engine driven the way the processor drives its own: every parameter's default delivered,
-// then initialised at the rate.
-void prepareReference (dsp::Engine& engine, DravlenProcessor& processor, double sampleRate)
+// then prepared at the rate.
+void prepareReference (dsp::Engine& engine, DravlenProcessor& processor, double sampleRate, int blockSize)
 {
     const auto& table = processor.getParameterTable();
     for (size_t index = 0; index < table.size(); ++index)
         applyParameterToEngine (engine, static_cast<int> (index), table[index].defaultValue);
-    engine.init (sampleRate);
+    engine.prepare (sampleRate, blockSize);
 }
 
-// Runs the reference engine over a stereo input and checks the processor wrote the same floats.
+// Runs the reference engine over the same stereo block and checks the processor wrote the same floats.
 void expectSameAsReference (dsp::Engine& reference, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
 {
+    auto expected = input;
+    reference.process (expected.getWritePointer (0), expected.getWritePointer (1), expected.getNumSamples());
+
     for (int i = 0; i < input.getNumSamples(); ++i)
     {
-        double left = input.getSample (0, i), right = input.getSample (1, i);
-        reference.process (left, right);
-        ASSERT_EQ (output.getSample (0, i), static_cast<float> (left)) << "sample " << i;
-        ASSERT_EQ (output.getSample (1, i), static_cast<float> (right)) << "sample " << i;
+        ASSERT_EQ (output.getSample (0, i), expected.getSample (0, i)) << "sample " << i;
+        ASSERT_EQ (output.getSample (1, i), expected.getSample (1, i)) << "sample " << i;
     }
 }
 
@@ -166,7 +167,7 @@ TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
     DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 256);
     dsp::Engine reference;
-    prepareReference (reference, processor, 44100.0);
+    prepareReference (reference, processor, 44100.0, 256);
     juce::MidiBuffer midi;
 
     for (int blockIndex = 0; blockIndex < 8; ++blockIndex)
@@ -178,11 +179,13 @@ TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
 
         processor.processBlock (block, midi);
 
+        auto left = input, right = input;
+        reference.process (left.getWritePointer (0), right.getWritePointer (0), input.getNumSamples());
+
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            double left = input.getSample (0, i), right = left;
-            reference.process (left, right);
-            ASSERT_EQ (block.getSample (0, i), static_cast<float> (left)) << "block " << blockIndex << " sample " << i;
+            ASSERT_EQ (block.getSample (0, i), left.getSample (0, i)) << "block " << blockIndex << " sample " << i;
+            ASSERT_EQ (left.getSample (0, i), right.getSample (0, i)) << "dual mono sample " << i;
         }
 
         for (int ch = 1; ch < numChannels; ++ch)
@@ -193,12 +196,12 @@ TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
 
 INSTANTIATE_TEST_SUITE_P (MonoAndMultichannel, ProcessorChannels, ::testing::Values (1, 3, 4));
 
-TEST (Processor, StereoFramesRunThroughTheEngineInDoublePrecision)
+TEST (Processor, StereoBlocksRunThroughTheEngineAsTheHostGivesThem)
 {
     DravlenProcessor processor;
     processor.prepareToPlay (48000.0, 300);
     dsp::Engine reference;
-    prepareReference (reference, processor, 48000.0);
+    prepareReference (reference, processor, 48000.0, 300);
     juce::MidiBuffer midi;
 
     for (int blockIndex = 0; blockIndex < 6; ++blockIndex)
@@ -216,7 +219,7 @@ TEST (Processor, ParameterChangesReachTheEngineAtTheNextBlock)
     DravlenProcessor processor;
     processor.prepareToPlay (44100.0, 128);
     dsp::Engine reference;
-    prepareReference (reference, processor, 44100.0);
+    prepareReference (reference, processor, 44100.0, 128);
     juce::MidiBuffer midi;
 
     processor.getParameterManager().setRawValue ("gainId", -12.0f);
@@ -239,4 +242,23 @@ TEST (Processor, BlockWithoutChannelsIsHarmless)
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
     SUCCEED();
+}
+
+// A host's reset (and an offline render's start) begins at the settings, without the fade-in a new
+// instance makes: with the power off the very first sample passes unchanged.
+TEST (Processor, ResetStartsAtTheCurrentSettings)
+{
+    DravlenProcessor processor;
+    processor.getParameterManager().setRawValue (ParameterIds::power, 0.0f);
+    processor.prepareToPlay (44100.0, 64);
+    processor.reset();
+
+    auto block = noiseBlock (2, 64, 5);
+    const auto input = block;
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
