@@ -43,9 +43,6 @@ public:
     // One frame without rounding to single precision.
     void process (double& left, double& right) noexcept;
 
-    // Kept until the processor calls prepare(): the rate only.
-    void init (double sampleRate) noexcept { prepare (sampleRate, chunkFrames); }
-
     SimdPath getSimdPath() const noexcept { return simdPath; }
 
     // Targets, written by the processor's parameter mapping.
