@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Fails when a source file includes from a layer above its own, or uses a part of JUCE its layer
+# must not need. The layers, lowest first: engine, core, presets, editor, cli.
+set -uo pipefail
+root=${1:?usage: check-layers.sh SOURCE_ROOT}
+cd "$root" || exit 2
+
+layers=(engine core presets editor cli)
+rank() {
+    local i
+    for i in "${!layers[@]}"; do
+        [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+    done
+    echo -1
+}
+
+failures=0
+fail() {
+    echo "$1"
+    failures=$((failures + 1))
+}
+
+for layer in "${layers[@]}"; do
+    own=$(rank "$layer")
+    while IFS=: read -r file line text; do
+        target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*$/\1/' <<< "$text")
+        [ "$target" = "$text" ] && continue
+        theirs=$(rank "$target")
+        if [ "$theirs" -gt "$own" ]; then
+            fail "$file:$line: $layer includes from $target, a layer above it"
+        fi
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer" --include='*.h' --include='*.cpp' --include='*.inl')
+done
+
+# The engine is plain C++; the preset code reads and writes files and needs no audio or GUI module.
+while IFS= read -r hit; do
+    fail "$hit: the engine includes JUCE"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*<juce' engine --include='*.h' --include='*.cpp' --include='*.inl')
+
+while IFS= read -r hit; do
+    fail "$hit: preset code includes a JUCE module beyond juce_core and juce_data_structures"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*<juce_' presets --include='*.h' --include='*.cpp' | grep -vE '<juce_(core|data_structures)/')
+
+# Preset code takes nothing from the processor's layer but its number reader.
+while IFS= read -r hit; do
+    fail "$hit: preset code includes the processor's layer"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"core/' presets --include='*.h' --include='*.cpp' | grep -v '"core/NumberText.h"')
+
+# A GUI initialiser in the renderer would make it need a display.
+while IFS= read -r hit; do
+    fail "$hit: the renderer initialises JUCE's GUI"
+done < <(grep -rn 'ScopedJuceInitialiser_GUI' cli --include='*.h' --include='*.cpp')
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures layer rule(s) broken"
+    exit 1
+fi
+echo "every include points down the layers"
