@@ -4,7 +4,7 @@
 #include "oracle/Engine.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 using namespace dsp;
@@ -30,9 +30,12 @@ const FloatBlock& floatNoise()
     return block;
 }
 
-double secondsSince (std::chrono::steady_clock::time_point start)
+// The calling thread's processor time, so the speed-up holds when other work shares the cores.
+double threadSeconds()
 {
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
 }
 
 // The per-frame engine as the processor drove it before the block engine: widen, process, round back.
@@ -62,13 +65,13 @@ double oracleSecondsPerFrame()
         const auto process = [&] (double& l, double& r) { engine.process (l, r); };
         runPerFrame (process, left.data(), right.data());
 
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         constexpr int rounds = 40;
 
         for (int round = 0; round < rounds; ++round)
             runPerFrame (process, left.data(), right.data());
 
-        return secondsSince (start) / (rounds * framesPerBlock);
+        return (threadSeconds() - start) / (rounds * framesPerBlock);
     }();
 
     return seconds;
@@ -111,7 +114,7 @@ void blockEngine (benchmark::State& state, SimdPath path)
 
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
 
         for (int first = 0; first < framesPerBlock; first += blockSize)
         {
@@ -123,7 +126,7 @@ void blockEngine (benchmark::State& state, SimdPath path)
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-        seconds += secondsSince (start);
+        seconds += threadSeconds() - start;
     }
 
     BenchmarkSupport::reportPerFrame (state);
