@@ -1,32 +1,30 @@
 #include "cli/PresetLoading.h"
 
 #include "cli/FilePaths.h"
+#include "presets/PresetCodec.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetLocation.h"
-#include "presets/PresetManager.h"
 
 namespace PresetLoading
 {
 juce::Result load (ParameterManager& parameters, const juce::File& file)
 {
-    // The reader gives up silently on a file it cannot open, so that is checked first.
     if (const auto readable = FilePaths::checkReadable (file, "preset"); readable.failed())
         return readable;
 
-    // No library folder: only this one file is wanted, so there is nothing to scan.
-    PresetManager presets (parameters, std::string());
-
-    bool foreign = false;
-    presets.showError = [&foreign] (const std::string&, const std::string&) { foreign = true; };
-
     const auto path = file.getFullPathName();
-    const auto applied = presets.loadPresetInternal (path.toStdString());
+    const auto text = PresetFiles::read (path.toStdString());
 
-    if (foreign)
+    if (! text.ok())
+        return juce::Result::fail (juce::String::fromUTF8 (text.error().message.c_str()));
+
+    const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters.size()));
+
+    if (! values.ok())
         return juce::Result::fail ("preset \"" + path + "\" is not a " + PresetLocation::productName
                                    + " preset (its first line must read \"" + PresetLocation::productName + "\")");
-    if (! applied)
-        return juce::Result::fail ("cannot read preset \"" + path + "\"");
 
+    parameters.applySetting (values.value());
     return juce::Result::ok();
 }
 } // namespace PresetLoading

@@ -6,7 +6,8 @@
 
 namespace PresetLoading
 {
-// Applies a preset file to the parameters through the plug-in's own preset reader. A file that
-// cannot be read, or that is not a preset of this product, fails with one line and changes nothing.
+// Applies a preset file to the parameters: every parameter it names gets its value, every other one
+// its default. A file that cannot be read, or that is not a preset of this product, fails with one
+// line and changes nothing.
 juce::Result load (ParameterManager& parameters, const juce::File& file);
 } // namespace PresetLoading

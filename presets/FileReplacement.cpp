@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace FileReplacement
 {
@@ -35,7 +38,13 @@ std::string temporaryNameFor (const std::string& path, int attempt)
            + ".tmp";
 }
 
-bool writeAll (int descriptor, const std::string& contents)
+// The failed step and the system's reason, read from errno right after the failing call.
+PresetError failure (const std::string& path, const char* step)
+{
+    return { "cannot save \"" + path + "\": " + step + " failed (" + std::strerror (errno) + ")" };
+}
+
+std::optional<PresetError> writeAll (int descriptor, const std::string& contents, const std::string& path)
 {
     const auto* data = contents.data();
     auto remaining = contents.size();
@@ -47,30 +56,81 @@ bool writeAll (int descriptor, const std::string& contents)
         if (written < 0 && errno == EINTR)
             continue;
 
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return failure (path, "writing");
+
+        if (written == 0)
+        {
+            errno = ENOSPC;
+            return failure (path, "writing");
+        }
 
         data += written;
         remaining -= static_cast<size_t> (written);
     }
 
-    return true;
+    return std::nullopt;
+}
+
+// Writes, syncs and closes the fresh file, giving it the old file's permissions when there was one.
+std::optional<PresetError> fill (int descriptor, const std::string& contents, const std::string& path,
+                                 const struct stat* old)
+{
+    auto error = writeAll (descriptor, contents, path);
+
+    if (! error && old != nullptr && fchmod (descriptor, old->st_mode & 07777) != 0)
+        error = failure (path, "keeping the permissions");
+
+    if (! error && fsync (descriptor) != 0)
+        error = failure (path, "syncing");
+
+    if (close (descriptor) != 0 && ! error)
+        error = failure (path, "closing");
+
+    return error;
 }
 } // namespace
 
-bool replaceFileContents (const std::string& path, const std::string& contents)
+std::string finalTarget (const std::string& path)
+{
+    auto target = path;
+
+    // As many hops as the system itself follows before it gives up on a loop.
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        struct stat status = {};
+
+        if (lstat (target.c_str(), &status) != 0 || ! S_ISLNK (status.st_mode))
+            return target;
+
+        std::vector<char> buffer (static_cast<size_t> (PATH_MAX) + 1);
+        const auto length = readlink (target.c_str(), buffer.data(), buffer.size() - 1);
+
+        if (length <= 0)
+            return target;
+
+        const std::string link (buffer.data(), static_cast<size_t> (length));
+        target = link.front() == '/' ? link : folderOf (target) + "/" + link;
+    }
+
+    return target;
+}
+
+std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents)
 {
     if (path.empty() || path.back() == '/')
-        return false;
+        return PresetError { "cannot save \"" + path + "\": no file name given" };
 
-    struct stat status = {};
+    const auto target = finalTarget (path);
+    struct stat old = {};
+    const auto exists = stat (target.c_str(), &old) == 0;
 
-    if (stat (path.c_str(), &status) == 0 && S_ISDIR (status.st_mode))
-        return false;
+    if (exists && S_ISDIR (old.st_mode))
+        return PresetError { "cannot save \"" + path + "\": it is a folder" };
 
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto temporary = temporaryNameFor (path, attempt);
+        const auto temporary = temporaryNameFor (target, attempt);
         const auto descriptor = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (descriptor < 0)
@@ -78,19 +138,21 @@ bool replaceFileContents (const std::string& path, const std::string& contents)
             if (errno == EEXIST)
                 continue;
 
-            return false;
+            return failure (path, "creating a file next to it");
         }
 
-        const auto written = writeAll (descriptor, contents) && fsync (descriptor) == 0;
-        const auto closed = close (descriptor) == 0;
+        auto error = fill (descriptor, contents, path, exists ? &old : nullptr);
 
-        if (written && closed && std::rename (temporary.c_str(), path.c_str()) == 0)
-            return true;
+        if (! error && std::rename (temporary.c_str(), target.c_str()) != 0)
+            error = failure (path, "replacing the file");
 
-        std::remove (temporary.c_str());
-        return false;
+        if (error)
+            std::remove (temporary.c_str());
+
+        return error;
     }
 
-    return false;
+    errno = EEXIST;
+    return failure (path, "creating a file next to it");
 }
 } // namespace FileReplacement

@@ -196,7 +196,7 @@ void PresetManager::step (int direction)
 
 bool PresetManager::savePreset (std::string path) const
 {
-    return FileReplacement::replaceFileContents (path, renderPreset());
+    return ! FileReplacement::replaceFileContents (path, renderPreset()).has_value();
 }
 
 std::string PresetManager::renderPreset() const

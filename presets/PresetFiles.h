@@ -1,0 +1,28 @@
+#pragma once
+
+#include "presets/PresetResult.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Preset files on disk: reading one, writing one safely, and finding one given by name.
+namespace PresetFiles
+{
+// The text of a preset file, or why there is none (missing, a folder, unreadable). Only the first
+// MiB is read: a preset is a few hundred bytes, and a huge file chosen by mistake is no preset.
+PresetResult<std::string> read (const std::string& path);
+
+// Writes the text to path through FileReplacement: the old file stays whole unless the new one was
+// written completely. Answers the error when it was not.
+std::optional<PresetError> write (const std::string& path, const std::string& text);
+
+// Where a preset given on a command line may be, in the order to look: the path as given, the same
+// with the preset suffix when it has none, then, for a bare file name (no "/"), the presets of the
+// library list whose file name is that name, with or without the suffix. Pure: nothing is checked.
+std::vector<std::string> candidatePaths (const std::string& given, const std::vector<std::string>& libraryFiles);
+
+// The first of the candidate paths that is a regular file (the library being the preset folder
+// tree), or an error naming the path and the preset folder it looked in.
+PresetResult<std::string> locate (const std::string& given, const std::string& presetFolder);
+} // namespace PresetFiles
