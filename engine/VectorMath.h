@@ -19,9 +19,10 @@ struct alignas (64) BiquadLanes
     double x1[8] = {}, x2[8] = {}, y1[8] = {}, y2[8] = {};
 };
 
-// The engine's transcendental work over whole arrays, one implementation per instruction set. Every kernel
-// works in steps of up to eight values and may read and write up to the next multiple of eight past n, so
-// every array handed in must hold roundedToVectorSteps (n) values. Padding values are computed and ignored.
+// The engine's inner loops, one implementation per instruction set: the decibel and gain conversions over
+// whole arrays, and the recursive followers and filters several at a time. The conversions work in steps of
+// up to eight values and may read and write up to the next multiple of eight past n, so every array handed
+// to them must hold roundedToVectorSteps (n) values; padding values are computed and ignored.
 struct VectorMath
 {
     static constexpr int step = 8;
