@@ -1,5 +1,8 @@
 #include "cli/AudioFiles.h"
 
+#include "cli/demo/DemoSignal.h"
+#include "cli/OutputFiles.h"
+
 namespace AudioFiles
 {
 namespace
@@ -87,3 +90,79 @@ juce::String describe (const OutputFormat& output)
     return bitDepthName (output.bitsPerSample) + " " + shortName (*output.format);
 }
 } // namespace AudioFiles
+
+BufferReader::BufferReader (juce::AudioBuffer<float> samplesToServe, double rate)
+    : juce::AudioFormatReader (nullptr, "Generated signal")
+    , samples (std::move (samplesToServe))
+{
+    sampleRate = rate;
+    bitsPerSample = 32;
+    usesFloatingPointData = true;
+    lengthInSamples = samples.getNumSamples();
+    numChannels = static_cast<unsigned int> (samples.getNumChannels());
+}
+
+// With floating-point data the reader interface passes float channels disguised as int pointers.
+bool BufferReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                                juce::int64 startSampleInFile, int numSamples)
+{
+    const auto available = juce::jlimit<juce::int64> (0, numSamples, lengthInSamples - startSampleInFile);
+    const auto toCopy = startSampleInFile < 0 ? 0 : static_cast<int> (available);
+
+    for (int channel = 0; channel < numDestChannels; ++channel)
+    {
+        if (destChannels[channel] == nullptr)
+            continue;
+
+        auto* dest = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer;
+
+        const auto copied = channel < samples.getNumChannels() ? toCopy : 0;
+
+        if (copied > 0)
+            juce::FloatVectorOperations::copy (
+                dest, samples.getReadPointer (channel, static_cast<int> (startSampleInFile)), copied);
+
+        juce::FloatVectorOperations::clear (dest + copied, numSamples - copied);
+    }
+
+    return true;
+}
+
+namespace InputSignals
+{
+namespace
+{
+InputSignal demoSignal()
+{
+    auto reader = std::make_unique<BufferReader> (DemoSignal::generate(), DemoSignal::sampleRate);
+    InputSignal signal;
+    signal.demo = reader.get();
+    signal.reader = std::move (reader);
+    signal.description = "demo signal";
+    signal.bitsPerSample = DemoSignal::bitsPerSample;
+    return signal;
+}
+} // namespace
+
+Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManager& formats)
+{
+    if (request.useDemo)
+        return demoSignal();
+
+    const auto file = FilePaths::resolve (request.inputPath);
+
+    if (const auto readable = FilePaths::checkReadable (file, "INPUT"); readable.failed())
+        return Outcome<InputSignal>::failure (readable.getErrorMessage());
+
+    auto reader = AudioFiles::openInput (formats, file);
+    if (! reader.succeeded())
+        return Outcome<InputSignal>::failure (reader.getError());
+
+    InputSignal signal;
+    signal.bitsPerSample = static_cast<int> ((*reader)->bitsPerSample);
+    signal.reader = std::move (*reader);
+    signal.file = file;
+    signal.description = file.getFullPathName();
+    return signal;
+}
+} // namespace InputSignals

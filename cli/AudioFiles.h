@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/Outcome.h"
+#include "cli/CommandLine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-
 #include <memory>
 
 // The audio file formats the renderer reads and writes (WAV, AIFF and FLAC), and the choice of
@@ -32,3 +32,37 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
 // "24-bit WAV", "32-bit float WAV".
 juce::String describe (const OutputFormat& output);
 } // namespace AudioFiles
+
+// Serves samples held in memory through the reader interface, so a generated signal takes the
+// same road through the renderer as a file does.
+class BufferReader : public juce::AudioFormatReader
+{
+public:
+    BufferReader (juce::AudioBuffer<float> samplesToServe, double rate);
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override;
+
+    const juce::AudioBuffer<float>& getSamples() const noexcept { return samples; }
+
+private:
+    juce::AudioBuffer<float> samples;
+};
+
+// What the render reads: a file, or the demo signal generated in memory.
+struct InputSignal
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::File file; // the input file; none for the demo
+    juce::String description;
+    int bitsPerSample = 0;              // the depth the output keeps unless asked for float
+    const BufferReader* demo = nullptr; // the generated samples, when it is the demo
+
+    double seconds() const noexcept { return static_cast<double> (reader->lengthInSamples) / reader->sampleRate; }
+    int numChannels() const noexcept { return static_cast<int> (reader->numChannels); }
+};
+
+namespace InputSignals
+{
+Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManager& formats);
+} // namespace InputSignals

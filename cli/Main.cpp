@@ -1,5 +1,4 @@
 #include "cli/CommandLine.h"
-#include "cli/Interruption.h"
 #include "cli/RenderJob.h"
 #include "core/ParameterTable.h"
 
@@ -38,8 +37,10 @@ int main (int argc, char* argv[])
         break;
     }
 
-    // The processor owns components and timers, which want JUCE set up with this thread as the
-    // message thread; no display is needed.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    return RenderJob::run (*request, std::cout, std::cerr);
+    // The parameter tree's timers want a message manager with this thread as the message thread;
+    // nothing here draws on a screen, so no display is needed.
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    const auto status = RenderJob::run (*request, std::cout, std::cerr);
+    juce::MessageManager::deleteInstance();
+    return status;
 }

@@ -1,19 +1,107 @@
 #include "cli/RenderJob.h"
 
-#include "cli/FilePaths.h"
-#include "cli/InputSignal.h"
-#include "cli/Interruption.h"
-#include "cli/OutputPlan.h"
-#include "cli/PendingFile.h"
-#include "cli/PresetLoading.h"
-#include "cli/ProgressBar.h"
+#include "cli/OutputFiles.h"
+#include "cli/AudioFiles.h"
+#include "cli/Report.h"
 #include "cli/RenderPlot.h"
-#include "cli/RenderSummary.h"
-#include "cli/Renderer.h"
 #include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
+#include "presets/PresetCodec.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetLocation.h"
 
+#include <csignal>
+#include <initializer_list>
 #include <functional>
+
+namespace Interruption
+{
+namespace
+{
+volatile std::sig_atomic_t signalled = 0;
+
+extern "C" void noteSignal (int)
+{
+    signalled = 1;
+}
+} // namespace
+
+void watchForSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset (&action.sa_mask);
+
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaction (signalNumber, &action, nullptr);
+}
+
+bool requested() noexcept
+{
+    return signalled != 0;
+}
+
+void forget() noexcept
+{
+    signalled = 0;
+}
+} // namespace Interruption
+
+namespace Renderer
+{
+void applySettings (ParameterManager& parameters, const std::vector<ParameterSettings::Setting>& settings)
+{
+    for (const auto& setting : settings)
+        parameters.setRawValue (setting.id, setting.value);
+}
+
+Result render (juce::AudioFormatReader& input, DravlenProcessor& processor, int blockSize,
+               const BlockListener& listener)
+{
+    const auto numChannels = static_cast<int> (input.numChannels);
+    const auto totalSamples = input.lengthInSamples;
+
+    processor.setNonRealtime (true);
+    processor.setPlayConfigDetails (numChannels, numChannels, input.sampleRate, blockSize);
+    processor.prepareToPlay (input.sampleRate, blockSize);
+    // Settles the engine at the settings, so the first block is processed as they say.
+    processor.reset();
+
+    juce::AudioBuffer<float> inputBlock (numChannels, blockSize);
+    juce::AudioBuffer<float> workBlock (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    Result result;
+
+    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
+    {
+        const auto length = static_cast<int> (std::min<juce::int64> (blockSize, totalSamples - position));
+
+        // Views of the first `length` samples: the processor sees a block of exactly that size.
+        juce::AudioBuffer<float> inputView (inputBlock.getArrayOfWritePointers(), numChannels, length);
+        juce::AudioBuffer<float> outputView (workBlock.getArrayOfWritePointers(), numChannels, length);
+
+        if (! input.read (inputView.getArrayOfWritePointers(), numChannels, position, length))
+        {
+            result.outcome = juce::Result::fail ("cannot read the input at sample " + juce::String (position));
+            break;
+        }
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            outputView.copyFrom (channel, 0, inputView, channel, 0, length);
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        processor.processBlock (outputView, midi);
+        result.processingSeconds += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+
+        result.outcome = listener (inputView, outputView);
+        if (result.outcome.failed())
+            break;
+    }
+
+    processor.releaseResources();
+    return result;
+}
+} // namespace Renderer
 
 namespace RenderJob
 {
@@ -51,12 +139,32 @@ void noteSnappedSettings (const RenderRequest& request, const ParameterSettings:
     }
 }
 
+// A preset given by name alone is looked for in the preset folder too. Every parameter the file
+// names gets its value, every other one its default; a file that is not a preset changes nothing.
+juce::Result loadPreset (ParameterManager& parameters, const juce::String& given)
+{
+    const auto located = PresetFiles::locate (given.toStdString(), PresetLocation::defaultPresetFolder());
+    if (! located.ok())
+        return juce::Result::fail (juce::String::fromUTF8 (located.error().message.c_str()));
+
+    const auto path = juce::String::fromUTF8 (located.value().c_str());
+    const auto text = PresetFiles::read (located.value());
+    if (! text.ok())
+        return juce::Result::fail (juce::String::fromUTF8 (text.error().message.c_str()));
+
+    const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters.size()));
+    if (! values.ok())
+        return juce::Result::fail ("preset \"" + path + "\" is not a " + PresetLocation::productName
+                                   + " preset (its first line must read \"" + PresetLocation::productName + "\")");
+
+    parameters.applySetting (values.value());
+    return juce::Result::ok();
+}
+
 juce::Result configure (DravlenProcessor& processor, const RenderRequest& request)
 {
     if (request.presetPath.isNotEmpty())
-        if (const auto loaded =
-                PresetLoading::load (processor.getParameterManager(), FilePaths::resolve (request.presetPath));
-            loaded.failed())
+        if (const auto loaded = loadPreset (processor.getParameterManager(), request.presetPath); loaded.failed())
             return loaded;
 
     Renderer::applySettings (processor.getParameterManager(), request.settings);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/Outcome.h"
-#include "cli/PendingFile.h"
-#include "cli/SignalLevels.h"
+#include "cli/OutputFiles.h"
+#include "cli/Report.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,5 @@
 #include "CliTestSupport.h"
 
-#include "cli/Interruption.h"
 #include "cli/RenderJob.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "cli/DemoSignal.h"
+#include "cli/demo/DemoSignal.h"
 
-#include "cli/DemoInstruments.h"
+#include "cli/demo/DemoInstruments.h"
 
 #include <array>
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-
 #include <vector>
+#include <juce_core/juce_core.h>
+#include <ostream>
 
 // Peak and RMS level of each channel of a whole signal, fed block by block.
 class SignalLevels
@@ -71,3 +72,57 @@ private:
 
 // Decibels of an amplitude, minus infinity for silence.
 double toDecibels (double amplitude) noexcept;
+
+// A one-line progress bar redrawn in place on a terminal and wiped when the render is done.
+class ProgressBar
+{
+public:
+    // Only files longer than this are worth a bar.
+    static constexpr double minimumSeconds = 3.0;
+
+    // Drawn only when enabled; see shouldShow.
+    ProgressBar (std::ostream& stream, bool enabled, juce::int64 totalSamples);
+
+    // Whether a bar belongs on standard error: not silenced, a terminal there, and a long enough signal.
+    static bool shouldShow (bool quiet, double signalSeconds);
+
+    void update (juce::int64 samplesDone);
+    void finish();
+
+    // "[##########..........]  50%": the bar for a fraction from 0 to 1.
+    static juce::String line (double fraction);
+
+private:
+    std::ostream& stream;
+    bool enabled;
+    juce::int64 totalSamples;
+    int lastPercent = -1;
+};
+
+// The few lines printed after a render: what went in and out, the settings, the levels of both
+// signals per channel, and how much faster than real time the processor ran.
+struct RenderFacts
+{
+    juce::String input; // a description, such as the path or "demo signal"
+    juce::String output;
+    juce::String plot; // empty without a plot
+    double sampleRate = 0.0;
+    juce::int64 numSamples = 0;
+    int blockSize = 0;
+    juce::StringArray settings; // "id=value", as typed
+    const SignalLevels& inputLevels;
+    const SignalLevels& outputLevels;
+    double processingSeconds = 0.0;
+    juce::StringArray notes; // printed last, one a line
+};
+
+namespace RenderSummary
+{
+juce::String format (const RenderFacts& facts);
+
+// Audio seconds per second of processing; the higher, the faster.
+double realTimeFactor (double signalSeconds, double processingSeconds) noexcept;
+
+// One decimal place, or "-inf" for silence.
+juce::String formatDecibels (double decibels);
+} // namespace RenderSummary

@@ -1,4 +1,4 @@
-#include "cli/DemoInstruments.h"
+#include "cli/demo/DemoInstruments.h"
 
 #include <cmath>
 

@@ -1,0 +1,245 @@
+#include "cli/Report.h"
+
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+double toDecibels (double amplitude) noexcept
+{
+    return amplitude > 0.0 ? 20.0 * std::log10 (amplitude) : -std::numeric_limits<double>::infinity();
+}
+
+SignalLevels::SignalLevels (int numChannels)
+    : channels (static_cast<size_t> (std::max (0, numChannels)))
+{
+}
+
+void SignalLevels::add (const juce::AudioBuffer<float>& block)
+{
+    const auto count = block.getNumSamples();
+
+    for (int channel = 0; channel < std::min (block.getNumChannels(), getNumChannels()); ++channel)
+    {
+        auto& levels = channels[(size_t)channel];
+        const auto* samples = block.getReadPointer (channel);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto magnitude = std::abs (samples[i]);
+            levels.peak = std::max (levels.peak, magnitude);
+            levels.sumOfSquares += static_cast<double> (samples[i]) * samples[i];
+            beyondFullScale += magnitude > 1.0f ? 1 : 0;
+        }
+    }
+
+    numSamples += count;
+}
+
+double SignalLevels::peakDecibels (int channel) const noexcept
+{
+    return toDecibels (channels[(size_t)channel].peak);
+}
+
+double SignalLevels::rmsDecibels (int channel) const noexcept
+{
+    if (numSamples == 0)
+        return toDecibels (0.0);
+
+    return toDecibels (std::sqrt (channels[(size_t)channel].sumOfSquares / static_cast<double> (numSamples)));
+}
+
+SignalOverview::SignalOverview (juce::int64 total, int numColumns)
+    : totalSamples (std::max<juce::int64> (1, total))
+    , columns (static_cast<size_t> (std::max (1, numColumns)))
+{
+}
+
+int SignalOverview::columnOf (juce::int64 sample) const noexcept
+{
+    const auto column = sample * static_cast<juce::int64> (columns.size()) / totalSamples;
+    return static_cast<int> (juce::jlimit<juce::int64> (0, static_cast<juce::int64> (columns.size()) - 1, column));
+}
+
+void SignalOverview::add (const juce::AudioBuffer<float>& block)
+{
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        auto& column = columns[(size_t)columnOf (position + i)];
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            const auto sample = block.getSample (channel, i);
+            column.lowest = column.count == 0 ? sample : std::min (column.lowest, sample);
+            column.highest = column.count == 0 ? sample : std::max (column.highest, sample);
+            column.sumOfSquares += static_cast<double> (sample) * sample;
+            ++column.count;
+        }
+    }
+
+    position += block.getNumSamples();
+}
+
+SignalOverview::Column SignalOverview::getColumn (int index) const noexcept
+{
+    const auto& column = columns[(size_t)index];
+
+    if (column.count == 0)
+        return {};
+
+    return { column.lowest, column.highest, column.sumOfSquares / static_cast<double> (column.count) };
+}
+
+namespace
+{
+constexpr int barWidth = 40;
+} // namespace
+
+ProgressBar::ProgressBar (std::ostream& outputStream, bool shouldDraw, juce::int64 total)
+    : stream (outputStream)
+    , enabled (shouldDraw)
+    , totalSamples (std::max<juce::int64> (1, total))
+{
+}
+
+bool ProgressBar::shouldShow (bool quiet, double signalSeconds)
+{
+    return ! quiet && signalSeconds > minimumSeconds && isatty (STDERR_FILENO) == 1;
+}
+
+void ProgressBar::update (juce::int64 samplesDone)
+{
+    if (! enabled)
+        return;
+
+    const auto fraction = static_cast<double> (samplesDone) / static_cast<double> (totalSamples);
+    const auto percent = static_cast<int> (fraction * 100.0);
+
+    // Redraw only when the shown number moves: a terminal is slow next to the processor.
+    if (percent == lastPercent)
+        return;
+
+    lastPercent = percent;
+    stream << "\rrendering " << line (fraction) << std::flush;
+}
+
+void ProgressBar::finish()
+{
+    if (enabled && lastPercent >= 0)
+        stream << "\r" << juce::String::repeatedString (" ", 10 + line (1.0).length()) << "\r" << std::flush;
+}
+
+juce::String ProgressBar::line (double fraction)
+{
+    const auto clamped = juce::jlimit (0.0, 1.0, fraction);
+    const auto filled = static_cast<int> (clamped * barWidth);
+    const auto percent = static_cast<int> (clamped * 100.0);
+
+    return "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", barWidth - filled)
+           + "] " + juce::String (percent).paddedLeft (' ', 3) + "%";
+}
+
+namespace RenderSummary
+{
+namespace
+{
+constexpr int labelWidth = 10;
+constexpr int numberWidth = 9;
+
+juce::String channelNames (int numChannels)
+{
+    return numChannels == 1 ? "mono" : numChannels == 2 ? "stereo" : juce::String (numChannels) + " channels";
+}
+
+juce::StringArray columnTitles (int numChannels)
+{
+    if (numChannels == 1)
+        return { "peak", "RMS" };
+
+    juce::StringArray titles;
+    for (const auto* measure : { "peak", "RMS" })
+        for (const auto* side : { "L", "R" })
+            titles.add (juce::String (measure) + " " + side);
+    return titles;
+}
+
+juce::String row (const juce::String& label, const juce::StringArray& cells)
+{
+    juce::String text = label.paddedRight (' ', labelWidth);
+    for (const auto& cell : cells)
+        text << cell.paddedLeft (' ', numberWidth);
+    return text + "\n";
+}
+
+juce::String labelled (const juce::String& label, const juce::String& value)
+{
+    return label.paddedRight (' ', labelWidth) + value + "\n";
+}
+
+// Words joined by spaces, broken into lines that fit a terminal, each after the label column.
+juce::String wrapped (const juce::StringArray& words)
+{
+    constexpr int lineWidth = 80 - labelWidth;
+    juce::String text, line;
+
+    for (const auto& word : words)
+    {
+        if (line.isNotEmpty() && line.length() + 1 + word.length() > lineWidth)
+        {
+            text << line << "\n" << juce::String::repeatedString (" ", labelWidth);
+            line.clear();
+        }
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+
+    return text + line;
+}
+
+juce::String levelRow (const juce::String& label, const SignalLevels& levels)
+{
+    juce::StringArray cells;
+    for (int channel = 0; channel < levels.getNumChannels(); ++channel)
+        cells.add (formatDecibels (levels.peakDecibels (channel)));
+    for (int channel = 0; channel < levels.getNumChannels(); ++channel)
+        cells.add (formatDecibels (levels.rmsDecibels (channel)));
+    return row (label, cells);
+}
+} // namespace
+
+double realTimeFactor (double signalSeconds, double processingSeconds) noexcept
+{
+    // A clock tick is the finest time there is to divide by.
+    return signalSeconds / std::max (processingSeconds, 1.0e-6);
+}
+
+juce::String formatDecibels (double decibels)
+{
+    return std::isfinite (decibels) ? juce::String (decibels, 1) : juce::String ("-inf");
+}
+
+juce::String format (const RenderFacts& facts)
+{
+    const auto seconds = static_cast<double> (facts.numSamples) / facts.sampleRate;
+    const auto numChannels = facts.inputLevels.getNumChannels();
+
+    juce::String text;
+    text << labelled ("input", facts.input + ", " + channelNames (numChannels) + ", "
+                                   + juce::String (facts.sampleRate, 0) + " Hz, " + juce::String (seconds, 2) + " s");
+    text << labelled ("output", facts.output);
+    if (facts.plot.isNotEmpty())
+        text << labelled ("plot", facts.plot);
+    auto settingWords = facts.settings;
+    settingWords.add ("(block " + juce::String (facts.blockSize) + ")");
+    text << labelled ("settings", wrapped (settingWords));
+    text << "\n";
+
+    text << row ("dBFS", columnTitles (numChannels));
+    text << levelRow ("input", facts.inputLevels);
+    text << levelRow ("output", facts.outputLevels) << "\n";
+
+    text << "rendered " << juce::String (seconds, 2) << " s in " << juce::String (facts.processingSeconds, 3)
+         << " s: " << juce::String (realTimeFactor (seconds, facts.processingSeconds), 1) << "x real time\n";
+    for (const auto& note : facts.notes)
+        text << "note: " << note << "\n";
+    return text;
+}
+} // namespace RenderSummary
