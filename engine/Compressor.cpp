@@ -8,8 +8,7 @@ Compressor::Compressor() noexcept
 }
 
 Compressor::Compressor (const Settings& settings) noexcept
-    : ratio (settings.ratio)
-    , slope (1.0 - 1.0 / settings.ratio)
+    : slope (1.0 - 1.0 / settings.ratio)
     , thresholdDb (settings.thresholdDb)
     , makeupGain (settings.makeupGain)
     , gainReduction (settings.attackMs, settings.releaseMs, dsp::covers99Percent, 0.0)

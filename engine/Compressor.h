@@ -70,7 +70,6 @@ public:
     void reset() noexcept;
 
 private:
-    double ratio;
     double slope;
     double thresholdDb;
     double makeupGain;

@@ -21,7 +21,9 @@ inline double sanitiseSample (double x) noexcept
 // Ordinary frames pass bit for bit through one well-predicted branch.
 inline void sanitiseFrame (double& left, double& right) noexcept
 {
-    const bool ordinary = (std::abs (left) <= inputMagnitudeLimit) & (std::abs (right) <= inputMagnitudeLimit);
+    // Both comparisons are made, with no branch between them.
+    const bool ordinary = static_cast<int> (std::abs (left) <= inputMagnitudeLimit)
+                          & static_cast<int> (std::abs (right) <= inputMagnitudeLimit);
 
     if (ordinary)
         return;

@@ -6,8 +6,6 @@
 
 namespace dsp
 {
-namespace settings = dsp::settings;
-
 // Amount and bypass start at 0 and glide in with the rest of the engine.
 MultibandSection::MultibandSection() noexcept
     : bandSplit (settings::crossoverLowHz, settings::crossoverMidHz, settings::crossoverHighHz)

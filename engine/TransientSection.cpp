@@ -7,8 +7,6 @@
 
 namespace dsp
 {
-namespace settings = dsp::settings;
-
 // Bypass and cross-feed start at 0 and glide in with the rest of the engine.
 TransientSection::TransientSection() noexcept
     : crossfeed (settings::sidechainCrossfeed)

@@ -61,9 +61,11 @@ bool isSimdPathAvailable (SimdPath path) noexcept
 #endif
 }
 
+// SLEEF's two-lane logarithm loses to the C library's, so a CPU with no wider unit than SSE2 runs
+// the portable path, which is also the fastest there; the SSE2 path stays for tests and benchmarks.
 SimdPath bestSimdPath() noexcept
 {
-    for (const auto path : { SimdPath::avx512, SimdPath::avx2, SimdPath::sse2 })
+    for (const auto path : { SimdPath::avx512, SimdPath::avx2 })
         if (isSimdPathAvailable (path))
             return path;
 
