@@ -3,7 +3,6 @@
 #include "editor/FileDialogs.h"
 #include "editor/WebLinks.h"
 #include "presets/PresetLocation.h"
-#include "presets/PresetManager.h"
 
 #include <string>
 
@@ -15,5 +14,5 @@ struct EditorServices
     WebLinks::Opener openPage = WebLinks::openInDefaultBrowser;
     FileDialogLauncher launchFileDialog;   // empty: the platform's file dialog
     ReplaceConfirmation confirmReplace;    // empty: the platform's message box
-    PresetManager::ErrorDisplay showError; // empty: the preset manager's own message box
+    ErrorDisplay showError;                // empty: the platform's message box
 };

@@ -20,3 +20,13 @@ void askToReplaceFile (const juce::File& existing, std::function<void (bool)> on
             .withButton ("Cancel"),
         [answer = std::move (onAnswer)] (int button) { answer (button == 0); });
 }
+
+void showErrorBox (const std::string& title, const std::string& message)
+{
+    juce::NativeMessageBox::showAsync (juce::MessageBoxOptions()
+                                           .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                           .withTitle (juce::String::fromUTF8 (title.c_str()))
+                                           .withMessage (juce::String::fromUTF8 (message.c_str()))
+                                           .withButton ("OK"),
+                                       nullptr);
+}

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // What the preset actions ask of a file dialog, and the seam through which they ask it: the editor
 // uses JUCE's asynchronous chooser, tests answer the request themselves.
@@ -35,3 +36,9 @@ private:
 
 // The platform's message box with "Replace" and "Cancel", shown asynchronously.
 void askToReplaceFile (const juce::File& existing, std::function<void (bool)> onAnswer);
+
+// Shows an error to the user: a title and one message.
+using ErrorDisplay = std::function<void (const std::string& title, const std::string& message)>;
+
+// The platform's warning message box with "OK", shown asynchronously.
+void showErrorBox (const std::string& title, const std::string& message);

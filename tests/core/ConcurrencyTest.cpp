@@ -1,6 +1,8 @@
 #include "core/EngineParameterMapping.h"
 #include "core/DravlenProcessor.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetCodec.h"
+#include "presets/PresetFiles.h"
+#include "presets/PresetLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,15 @@ struct PresetFolder
     const juce::File folder = juce::File::createTempFile ("presets");
 };
 
+// As the editor applies a preset file.
+void applyPresetFile (ParameterManager& manager, const std::string& path)
+{
+    const auto text = PresetFiles::read (path);
+    const auto values = PresetCodec::decode (text.ok() ? text.value() : std::string(), static_cast<size_t> (manager.size()));
+    ASSERT_TRUE (values.ok()) << path;
+    manager.applySetting (values.value());
+}
+
 bool sameTargets (const dsp::Engine::Targets& a, const dsp::Engine::Targets& b)
 {
     return a.power == b.power && a.transientsAmount == b.transientsAmount && a.transientsBypass == b.transientsBypass
@@ -49,8 +60,8 @@ TEST (Concurrency, ParameterStormWhileAudioRuns)
     processor.getStateInformation (savedState);
 
     PresetFolder presets;
-    PresetManager presetManager (manager, presets.folder.getFullPathName().toStdString() + "/");
-    presetManager.showError = [] (const std::string&, const std::string&) {};
+    const PresetLibrary presetLibrary (presets.folder.getFullPathName().toStdString());
+    const auto& presetFiles = presetLibrary.files();
 
     // About 21 s of audio at 48 kHz, with the writers busy throughout.
     constexpr int stormBlocks = 4000;
@@ -93,7 +104,7 @@ TEST (Concurrency, ParameterStormWhileAudioRuns)
             if (i % 100 == 0)
                 processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
             if (i % 100 == 50)
-                presetManager.loadPresetInternal (presetManager.presetList[(size_t) (i / 100) % presetManager.presetList.size()]);
+                applyPresetFile (manager, presetFiles[(size_t) (i / 100) % presetFiles.size()]);
         }
     });
 

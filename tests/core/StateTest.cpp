@@ -1,5 +1,6 @@
 #include "core/DravlenProcessor.h"
-#include "presets/PresetManager.h"
+#include "presets/PresetCodec.h"
+#include "presets/PresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -227,8 +228,13 @@ TEST (StoredFormats, EarlierStateAndPresetRestoreToTheSameValues)
         writer.getStateInformation (blob);
         ASSERT_TRUE (storedFixture ("state.bin").replaceWithData (blob.getData(), blob.getSize()));
 
-        PresetManager presets (writer.getParameterManager(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString());
-        ASSERT_TRUE (presets.savePreset (storedFixture ("preset.zlm2").getFullPathName().toStdString()));
+        PresetValues values;
+        for (const auto* parameter : writer.getParameters())
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+                values.emplace_back (ranged->paramID, ranged->getValue());
+
+        ASSERT_FALSE (PresetFiles::write (storedFixture ("preset.zlm2").getFullPathName().toStdString(),
+                                          PresetCodec::encode (values)));
     }
 
     juce::MemoryBlock blob;
@@ -237,8 +243,11 @@ TEST (StoredFormats, EarlierStateAndPresetRestoreToTheSameValues)
     fromState.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
     DravlenProcessor fromPreset;
-    PresetManager presets (fromPreset.getParameterManager(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString());
-    ASSERT_TRUE (presets.loadPresetInternal (storedFixture ("preset.zlm2").getFullPathName().toStdString()));
+    const auto presetText = PresetFiles::read (storedFixture ("preset.zlm2").getFullPathName().toStdString());
+    ASSERT_TRUE (presetText.ok()) << presetText.error().message;
+    const auto presetValues = PresetCodec::decode (presetText.value(), static_cast<size_t> (fromPreset.getParameterManager().size()));
+    ASSERT_TRUE (presetValues.ok());
+    fromPreset.getParameterManager().applySetting (presetValues.value());
 
     for (const auto& [id, value] : storedValues)
     {

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "../presets/FileSizeLimit.h"
+
 using namespace EditorTesting;
 
 namespace
@@ -54,6 +56,41 @@ TEST_F (PresetActionTest, NextAndPreviousStepThroughTheFolderAndWrap)
 
     press (PresetButton::previous);
     EXPECT_EQ (shownPresetName(), forward[1]);
+}
+
+TEST_F (PresetActionTest, AVanishedFileIsSteppedOntoButLoadsNothingSilently)
+{
+    writePreset (presetFolder / "A.zlm2", 25.0f);
+    const auto vanished = writePreset (presetFolder / "B.zlm2", 100.0f);
+    writePreset (presetFolder / "C.zlm2", 75.0f);
+    press (PresetButton::next);
+    ASSERT_EQ (shownPresetName(), "A");
+    ASSERT_TRUE (vanished.deleteFile());
+
+    press (PresetButton::next);
+    EXPECT_EQ (shownPresetName(), "A");
+    EXPECT_EQ (value (ParameterIds::transients), 25.0f);
+    EXPECT_TRUE (errors.isEmpty());
+
+    press (PresetButton::next);
+    EXPECT_EQ (shownPresetName(), "C") << "stepping goes on from the vanished file's place";
+    EXPECT_EQ (value (ParameterIds::transients), 75.0f);
+}
+
+TEST_F (PresetActionTest, AForeignFileInTheListShowsTheErrorAndKeepsTheName)
+{
+    writePreset (presetFolder / "A.zlm2", 25.0f);
+    (presetFolder / "B.zlm2").replaceWithText ("something else\n");
+    press (PresetButton::next);
+    ASSERT_EQ (shownPresetName(), "A");
+
+    press (PresetButton::next);
+    EXPECT_EQ (errors, juce::StringArray ("Error: This is not a Dravlen2Lite preset!"));
+    EXPECT_EQ (shownPresetName(), "A");
+    EXPECT_EQ (value (ParameterIds::transients), 25.0f);
+
+    press (PresetButton::next);
+    EXPECT_EQ (shownPresetName(), "A") << "past the foreign file, the list wraps to the start";
 }
 
 TEST_F (PresetActionTest, LoadAsksForAPresetFileInThePresetFolder)
@@ -178,6 +215,33 @@ TEST_F (PresetActionTest, CancelledOrFailedSaveChangesNothing)
     answerDialog (presetFolder / "Missing folder/Warm.zlm2");
     EXPECT_EQ (shownPresetName(), "Default");
     EXPECT_FALSE ((presetFolder / "Missing folder").exists());
+}
+
+// A full disk, played by a file-size limit in a child process: the old file stays whole, no
+// temporary file is left, the name stays and the message box says why.
+TEST_F (PresetActionTest, AFailedWriteShowsWhyAndLeavesTheOldFileWhole)
+{
+    const auto existing = writePreset (presetFolder / "Warm.zlm2", 0.0f);
+    const auto old = existing.loadFileAsString();
+    set (ParameterIds::transients, 100.0f);
+    editor();
+
+    const auto status = runWithFileSizeLimit (16,
+                                              [this]
+                                              {
+                                                  press (PresetButton::save);
+                                                  answerDialog (presetFolder / "Warm.zlm2");
+                                                  const auto told = errors.size() == 1
+                                                                    && errors[0].startsWith ("Preset not saved: cannot save")
+                                                                    && errors[0].contains ("writing failed");
+                                                  return told && shownPresetName() == "Default" ? 0 : 1;
+                                              });
+
+    EXPECT_EQ (status, 0) << "the child saw the error shown and the name kept";
+    EXPECT_EQ (existing.loadFileAsString(), old);
+    EXPECT_EQ (presetFolder.get().findChildFiles (juce::File::findFilesAndDirectories, true, "*"),
+               juce::Array<juce::File> (existing))
+        << "no temporary file stays behind";
 }
 
 TEST_F (PresetActionTest, AnswerAfterTheEditorClosedIsIgnored)

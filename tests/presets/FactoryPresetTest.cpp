@@ -22,24 +22,18 @@ std::vector<std::string> linesOf (const std::string& text)
 class FactoryPresets : public PresetFixture
 {
 protected:
-    FactoryPresets()
-        : factory (processor.getParameterManager(), factoryFolder)
-    {
-        factory.showError = presets.showError;
-    }
-
-    PresetManager factory;
+    const PresetLibrary factory{ factoryFolder };
 };
 } // namespace
 
 TEST_F (FactoryPresets, ThereAreSixToTenWithDistinctNames)
 {
-    EXPECT_GE (factory.presetCount, 6);
-    EXPECT_LE (factory.presetCount, 10);
+    EXPECT_GE (factory.files().size(), 6u);
+    EXPECT_LE (factory.files().size(), 10u);
 
     std::vector<std::string> names;
-    for (const auto& path : factory.presetList)
-        names.push_back (factory.getLabelText (path));
+    for (const auto& path : factory.files())
+        names.push_back (PresetLibrary::labelFor (path));
 
     std::sort (names.begin(), names.end());
     EXPECT_EQ (std::adjacent_find (names.begin(), names.end()), names.end());
@@ -48,7 +42,7 @@ TEST_F (FactoryPresets, ThereAreSixToTenWithDistinctNames)
 
 TEST_F (FactoryPresets, EachIsAWellFormedPresetOfAllEightParameters)
 {
-    for (const auto& path : factory.presetList)
+    for (const auto& path : factory.files())
     {
         SCOPED_TRACE (path);
         const auto text = readFile (path);
@@ -72,30 +66,29 @@ TEST_F (FactoryPresets, EachIsAWellFormedPresetOfAllEightParameters)
 // (amounts in quarters, gain in tenths of a decibel) and is written in the product's own number format.
 TEST_F (FactoryPresets, EachLoadsCleanlyAndWritesBackIdentically)
 {
-    for (const auto& path : factory.presetList)
+    for (const auto& path : factory.files())
     {
         SCOPED_TRACE (path);
         setAwayFromDefaults();
-        ASSERT_TRUE (factory.loadPresetInternal (path));
+        ASSERT_TRUE (load (path));
         EXPECT_TRUE (errors.empty());
-        EXPECT_EQ (factory.labelText, factory.getLabelText (path));
-        EXPECT_EQ (factory.renderPreset(), readFile (path));
+        EXPECT_EQ (currentText(), readFile (path));
     }
 }
 
 TEST_F (FactoryPresets, SettingsAreSensible)
 {
-    for (const auto& path : factory.presetList)
+    for (const auto& path : factory.files())
     {
         SCOPED_TRACE (path);
-        ASSERT_TRUE (factory.loadPresetInternal (path));
+        ASSERT_TRUE (load (path));
         const auto loaded = values();
 
         EXPECT_EQ (loaded.at ("powerId"), 1.0f) << "a preset that bypasses everything is no preset";
         EXPECT_GE (loaded.at ("gainId"), -12.0f);
         EXPECT_LE (loaded.at ("gainId"), 6.0f);
 
-        if (factory.getLabelText (path) == "Default")
+        if (PresetLibrary::labelFor (path) == "Default")
         {
             EXPECT_EQ (loaded, defaults());
         }

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "presets/PresetFiles.h"
+
 using namespace PresetTesting;
 
 namespace
@@ -21,6 +23,14 @@ const Values fullValues{
     { "multibandPowerId", 1.0f }, { "parallelId", 0.0f },    { "parallelPowerId", 1.0f },   { "gainId", 24.0f },
 };
 
+std::string withWindowsLineEnds (std::string text)
+{
+    for (auto position = text.find ('\n'); position != std::string::npos; position = text.find ('\n', position + 2))
+        text.insert (position, "\r");
+
+    return text;
+}
+
 class PresetFile : public PresetFixture
 {
 protected:
@@ -28,27 +38,34 @@ protected:
     bool load (const std::string& text, const std::string& name = "Loaded.zlm2")
     {
         setAwayFromDefaults();
-        return presets.loadPresetInternal (folder.write (name, text));
+        return PresetFixture::load (folder.write (name, text));
     }
 
-    // Loads nothing and shows nothing: values, label and errors as they were.
+    // Loads nothing: values as they were.
     void expectNothingChanged (const std::function<void()>& action)
     {
         setAwayFromDefaults();
         const auto before = values();
         action();
         EXPECT_EQ (values(), before);
-        EXPECT_EQ (presets.labelText, "Default");
     }
 };
+
+// Applies the preset file at path to another plug-in, as a later session would.
+void loadInto (DravlenProcessor& other, const std::string& path)
+{
+    const auto text = PresetFiles::read (path);
+    ASSERT_TRUE (text.ok()) << text.error().message;
+    other.getParameterManager().applySetting (decoded (text.value()));
+}
 } // namespace
 
 TEST_F (PresetFile, DefaultSettingsAreWrittenByteForByte)
 {
-    EXPECT_EQ (presets.renderPreset(), defaultFile);
+    EXPECT_EQ (currentText(), defaultFile);
 
     const auto path = folder / "Default.zlm2";
-    ASSERT_TRUE (presets.savePreset (path));
+    ASSERT_FALSE (save (path));
     EXPECT_EQ (readFile (path), defaultFile);
 }
 
@@ -81,11 +98,10 @@ TEST_F (PresetFile, WrittenFileRestoresEverySettingSnapped)
         set (setting);
         const auto saved = values();
         const auto path = folder / "RoundTrip.zlm2";
-        ASSERT_TRUE (presets.savePreset (path));
+        ASSERT_FALSE (save (path));
 
         DravlenProcessor other;
-        PresetManager reader (other.getParameterManager(), folder.path());
-        ASSERT_TRUE (reader.loadPresetInternal (path));
+        loadInto (other, path);
 
         for (const auto& id : allIds())
         {
@@ -98,24 +114,22 @@ TEST_F (PresetFile, WrittenFileRestoresEverySettingSnapped)
 TEST_F (PresetFile, EveryGainStepSurvivesTheSixDigitFormat)
 {
     DravlenProcessor other;
-    PresetManager reader (other.getParameterManager(), folder.path());
     const auto path = folder / "Gain.zlm2";
 
     for (int step = -480; step <= 480; ++step)
     {
         parameters().setRawValue ("gainId", static_cast<float> (step) / 10.0f);
-        ASSERT_TRUE (presets.savePreset (path));
-        ASSERT_TRUE (reader.loadPresetInternal (path));
+        ASSERT_FALSE (save (path));
+        loadInto (other, path);
         ASSERT_EQ (other.getParameterManager().getRawValue ("gainId"), parameters().getRawValue ("gainId"))
             << "gain step " << step << " written as " << readFile (path);
     }
 }
 
-TEST_F (PresetFile, LoadAppliesEveryEntryAndShowsTheFileName)
+TEST_F (PresetFile, LoadAppliesEveryEntry)
 {
     EXPECT_TRUE (load (presetText (fullEntries), "Big Drums.zlm2"));
     EXPECT_EQ (values(), fullValues);
-    EXPECT_EQ (presets.labelText, "Big Drums");
     EXPECT_TRUE (errors.empty());
 }
 
@@ -129,14 +143,20 @@ TEST_F (PresetFile, EntriesInAnotherOrderLoadTheSame)
 
 TEST_F (PresetFile, WindowsLineEndsAreAccepted)
 {
-    auto text = presetText (fullEntries);
-
-    for (auto position = text.find ('\n'); position != std::string::npos; position = text.find ('\n', position + 2))
-        text.insert (position, "\r");
-
-    EXPECT_TRUE (load (text));
+    EXPECT_TRUE (load (withWindowsLineEnds (presetText (fullEntries))));
     EXPECT_EQ (values(), fullValues);
     EXPECT_TRUE (errors.empty());
+}
+
+TEST_F (PresetFile, ByteOrderMarkBeforeTheFirstLineIsAccepted)
+{
+    for (const auto& text : { byteOrderMark + presetText (fullEntries), withWindowsLineEnds (byteOrderMark + presetText (fullEntries)) })
+    {
+        SCOPED_TRACE (text.find ('\r') == std::string::npos ? "Unix line ends" : "Windows line ends");
+        EXPECT_TRUE (load (text));
+        EXPECT_EQ (values(), fullValues);
+        EXPECT_TRUE (errors.empty());
+    }
 }
 
 TEST_F (PresetFile, ForeignFileShowsTheErrorAndChangesNothing)
@@ -145,7 +165,8 @@ TEST_F (PresetFile, ForeignFileShowsTheErrorAndChangesNothing)
         presetText (fullEntries, "8", "dravlen2lite"),
         presetText (fullEntries, "8", "Dravlen2Lite "),
         presetText (fullEntries, "8", "Dravlen2"),
-        presetText (fullEntries, "8", byteOrderMark + "Dravlen2Lite"),
+        presetText (fullEntries, "8", byteOrderMark + byteOrderMark + "Dravlen2Lite"),
+        presetText (fullEntries, "8", "\xEF\xBB" "Dravlen2Lite"), // a broken byte-order mark
         presetText (fullEntries, "8", "Dravlen2Lite\r\r"), // one carriage return too many
         presetText (fullEntries, "8", "Dravlen 2 Lite"),
         "",
@@ -156,10 +177,9 @@ TEST_F (PresetFile, ForeignFileShowsTheErrorAndChangesNothing)
     {
         SCOPED_TRACE (text.substr (0, text.find ('\n')));
         errors.clear();
-        expectNothingChanged ([&] { EXPECT_FALSE (presets.loadPresetInternal (folder.write ("Foreign.zlm2", text))); });
+        expectNothingChanged ([&] { EXPECT_FALSE (PresetFixture::load (folder.write ("Foreign.zlm2", text))); });
 
         ASSERT_EQ (errors.size(), 1u);
-        EXPECT_EQ (errors[0].title, "Error");
         EXPECT_EQ (errors[0].message, "This is not a Dravlen2Lite preset!");
     }
 }
@@ -170,7 +190,7 @@ TEST_F (PresetFile, UnopenablePathChangesNothingSilently)
                               folder / "NoSuchFolder/Preset.zlm2" })
     {
         SCOPED_TRACE (path);
-        expectNothingChanged ([&] { EXPECT_FALSE (presets.loadPresetInternal (path)); });
+        expectNothingChanged ([&] { EXPECT_FALSE (PresetFixture::load (path)); });
         EXPECT_TRUE (errors.empty());
     }
 }
@@ -184,6 +204,38 @@ TEST_F (PresetFile, MissingOrZeroCountResetsEverythingToDefaults)
         SCOPED_TRACE (text.substr (0, 20));
         EXPECT_TRUE (load (text));
         EXPECT_EQ (values(), defaults());
+    }
+}
+
+// A count below the number of parameters names only the entries it covers, wherever in the host's
+// order their parameters stand; every other parameter returns to its default.
+TEST_F (PresetFile, ShortCountSetsItsEntriesWhereverTheyStandAndResetsTheRest)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string count;
+        Values named;
+    } cases[] = {
+        { "last parameter alone", { { "gainId", "0.6" } }, "1", { { "gainId", 9.6f } } },
+        { "last two, reversed", { { "gainId", "0.25" }, { "parallelId", "1" } }, "2",
+          { { "gainId", -24.0f }, { "parallelId", 100.0f } } },
+        { "entries beyond the count", { { "gainId", "0.75" }, { "transientsId", "1" }, { "multibandId", "1" } }, "1",
+          { { "gainId", 24.0f } } },
+        { "same id twice", { { "gainId", "0" }, { "gainId", "1" } }, "2", { { "gainId", 48.0f } } },
+    };
+
+    for (const auto& item : cases)
+    {
+        SCOPED_TRACE (item.what);
+        EXPECT_TRUE (load (presetText (item.entries, item.count)));
+
+        auto expected = defaults();
+        for (const auto& [id, value] : item.named)
+            expected[id] = value;
+
+        EXPECT_EQ (values(), expected);
     }
 }
 
@@ -216,7 +268,8 @@ TEST_F (PresetFile, LaterEntryOfTheSameIdWins)
 
     EXPECT_TRUE (load (presetText (entries)));
     EXPECT_EQ (values()["gainId"], 24.0f);
-    EXPECT_EQ (values()["powerId"], 0.0f) << "the power entry was replaced, so power stays where it was";
+    EXPECT_EQ (values()["powerId"], defaults()["powerId"])
+        << "the power entry was replaced, so power is not named and returns to its default";
 }
 
 TEST_F (PresetFile, UnreadableValuesGoToTheBottomAndLargeOnesToTheTop)
@@ -249,10 +302,11 @@ TEST_F (PresetFile, UnknownIdsAreSkipped)
 
     EXPECT_TRUE (load (presetText (entries)));
 
+    // Not named by the file, so back at their defaults, not at the values set before the load.
     auto expected = fullValues;
-    expected["transientsPowerId"] = 0.0f; // untouched, as set before the load
-    expected["multibandPowerId"] = 0.0f;
-    expected["parallelPowerId"] = 0.0f;
+    for (const auto* id : { "transientsPowerId", "multibandPowerId", "parallelPowerId" })
+        expected[id] = defaults()[id];
+
     EXPECT_EQ (values(), expected);
 }
 
@@ -261,8 +315,8 @@ TEST_F (PresetFile, TruncatedFileAppliesWhatItHas)
     const auto full = presetText (fullEntries);
     const auto afterPowerEntry = std::string ("Dravlen2Lite\n8\npowerId\n1\n");
 
-    setAwayFromDefaults();
-    auto expected = values();
+    // Every parameter the file does not reach is unnamed and returns to its default.
+    auto expected = defaults();
     expected["powerId"] = 1.0f;
     EXPECT_TRUE (load (afterPowerEntry));
     EXPECT_EQ (values(), expected);

@@ -11,20 +11,15 @@ using namespace PresetTesting;
 
 namespace
 {
-class PresetList : public PresetFixture
+class PresetList : public ::testing::Test
 {
 protected:
-    std::vector<std::string> sortedList()
-    {
-        auto list = presets.presetList;
-        std::sort (list.begin(), list.end());
-        return list;
-    }
-
     void link (const std::string& target, const std::string& relative)
     {
         ASSERT_EQ (symlink (target.c_str(), (folder / relative).c_str()), 0);
     }
+
+    TemporaryFolder folder;
 };
 
 std::ptrdiff_t positionOf (const std::vector<std::string>& list, const std::string& path)
@@ -48,10 +43,8 @@ TEST_F (PresetList, ListsPresetFilesOfTheWholeTreeAndNothingElse)
     link (folder / "Missing.zlm2", "Dangling.zlm2");
     ASSERT_EQ (mkfifo ((folder / "Pipe.zlm2").c_str(), 0600), 0);
 
-    presets.createList();
-
-    EXPECT_EQ (presets.presetCount, 4);
-    EXPECT_EQ (sortedList(), (std::vector<std::string>{ hidden, a, noDot, c }));
+    const PresetLibrary library (folder.path());
+    EXPECT_EQ (library.files(), (std::vector<std::string>{ hidden, a, noDot, c })) << "sorted by path";
 }
 
 TEST_F (PresetList, PathsJoinFolderAndNameWithOneSlash)
@@ -59,16 +52,12 @@ TEST_F (PresetList, PathsJoinFolderAndNameWithOneSlash)
     folder.write ("Top.zlm2", "");
     folder.write ("Sub/Inner.zlm2", "");
 
-    PresetManager withSlash (parameters(), folder.path() + "/");
-    EXPECT_EQ (withSlash.presetFolder, folder.path() + "/");
-    EXPECT_EQ (presets.presetFolder, folder.path() + "/");
-
-    for (auto* manager : { &presets, &withSlash })
+    for (const auto& given : { folder.path(), folder.path() + "/" })
     {
-        manager->createList();
-        auto list = manager->presetList;
-        std::sort (list.begin(), list.end());
-        EXPECT_EQ (list, (std::vector<std::string>{ folder / "Sub/Inner.zlm2", folder / "Top.zlm2" }));
+        SCOPED_TRACE (given);
+        const PresetLibrary library (given);
+        EXPECT_EQ (library.folder(), folder.path() + "/");
+        EXPECT_EQ (library.files(), (std::vector<std::string>{ folder / "Sub/Inner.zlm2", folder / "Top.zlm2" }));
     }
 }
 
@@ -77,71 +66,50 @@ TEST_F (PresetList, SubfolderPresetsStandWhereTheSubfolderWasListed)
     for (const auto* name : { "A.zlm2", "M.zlm2", "Z.zlm2", "Sub/C.zlm2", "Sub/D.zlm2", "Sub/E.zlm2" })
         folder.write (name, "");
 
-    presets.createList();
-    ASSERT_EQ (presets.presetCount, 6);
+    const PresetLibrary library (folder.path());
+    ASSERT_EQ (library.files().size(), 6u);
 
     std::vector<std::ptrdiff_t> inner;
     for (const auto* name : { "Sub/C.zlm2", "Sub/D.zlm2", "Sub/E.zlm2" })
-        inner.push_back (positionOf (presets.presetList, folder / name));
+        inner.push_back (positionOf (library.files(), folder / name));
 
     std::sort (inner.begin(), inner.end());
     EXPECT_EQ (inner.back() - inner.front(), 2) << "the subfolder's presets are listed together";
 }
 
-TEST_F (PresetList, MissingFolderGivesAnEmptyListAndIsNotCreated)
+TEST_F (PresetList, MissingOrNoFolderGivesAnEmptyListAndNothingIsCreated)
 {
-    const auto missing = folder / "ZLM/presets/Dravlen2Lite";
-    PresetManager absent (parameters(), missing);
-    absent.showError = presets.showError;
+    for (const auto& missing : { folder / "ZLM/presets/Dravlen2Lite", std::string() })
+    {
+        SCOPED_TRACE (missing);
+        const PresetLibrary absent (missing);
+        EXPECT_TRUE (absent.files().empty());
+        EXPECT_FALSE (exists (folder / "ZLM"));
 
-    EXPECT_EQ (absent.presetCount, 0);
-    EXPECT_TRUE (absent.presetList.empty());
-    EXPECT_FALSE (exists (folder / "ZLM"));
-
-    setAwayFromDefaults();
-    const auto before = values();
-    absent.nextPreset();
-    absent.previousPreset();
-    EXPECT_EQ (values(), before);
-    EXPECT_EQ (absent.labelText, "Default");
-    EXPECT_TRUE (absent.currentPresetPath.empty());
+        for (const auto direction : { 1, -1 })
+        {
+            EXPECT_EQ (absent.step ("", direction), std::nullopt);
+            EXPECT_EQ (absent.step (folder / "Any.zlm2", direction), std::nullopt);
+        }
+    }
 }
 
-TEST_F (PresetList, CountingAddsToTheGivenCount)
+// The list is what the last scan found: files that appear or vanish later change it only on a rescan.
+TEST_F (PresetList, TheListChangesOnlyOnARescan)
 {
     folder.write ("A.zlm2", "");
-    folder.write ("Sub/B.zlm2", "");
+    PresetLibrary library (folder.path());
+    ASSERT_EQ (library.files(), std::vector<std::string>{ folder / "A.zlm2" });
 
-    int count = 5;
-    presets.findListSize (presets.presetFolder, count);
-    EXPECT_EQ (count, 7);
-}
-
-TEST_F (PresetList, FillingKeepsToTheCountedNumber)
-{
-    folder.write ("A.zlm2", "");
-    presets.createList();
-    ASSERT_EQ (presets.presetCount, 1);
-
-    // A file that appears between counting and filling is dropped.
     folder.write ("B.zlm2", "");
-    std::vector<std::string> list (1);
-    int index = 0;
-    presets.fillList (presets.presetFolder, list, index);
-    EXPECT_EQ (index, 1);
-    EXPECT_EQ (list.size(), 1u);
-    EXPECT_FALSE (list[0].empty());
+    EXPECT_EQ (library.files(), std::vector<std::string>{ folder / "A.zlm2" });
+    library.rescan();
+    EXPECT_EQ (library.files(), (std::vector<std::string>{ folder / "A.zlm2", folder / "B.zlm2" }));
 
-    // A file that vanishes in between leaves its place empty.
-    presets.createList();
-    ASSERT_EQ (presets.presetCount, 2);
-    unlink ((folder / "B.zlm2").c_str());
-    std::vector<std::string> shorter (2);
-    index = 0;
-    presets.fillList (presets.presetFolder, shorter, index);
-    EXPECT_EQ (index, 1);
-    EXPECT_EQ (shorter[0], folder / "A.zlm2");
-    EXPECT_TRUE (shorter[1].empty());
+    unlink ((folder / "A.zlm2").c_str());
+    EXPECT_EQ (library.files().size(), 2u);
+    library.rescan();
+    EXPECT_EQ (library.files(), std::vector<std::string>{ folder / "B.zlm2" });
 }
 
 TEST (PresetScan, ClassifiesEntriesByTheirListedTypeOrElseByLstat)
@@ -180,9 +148,6 @@ TEST (PresetScan, ClassifiesEntriesByTheirListedTypeOrElseByLstat)
 
 TEST (PresetNames, OnlyNamesEndingInTheExactSuffixArePresets)
 {
-    DravlenProcessor processor;
-    const PresetManager presets (processor.getParameterManager(), "");
-
     const struct
     {
         const char* name;
@@ -204,15 +169,12 @@ TEST (PresetNames, OnlyNamesEndingInTheExactSuffixArePresets)
     for (const auto& item : cases)
     {
         SCOPED_TRACE (item.name);
-        EXPECT_EQ (presets.isCorrectSuffix (item.name), item.isPreset);
+        EXPECT_EQ (PresetLibrary::isPresetName (item.name), item.isPreset);
     }
 }
 
 TEST (PresetNames, ShownNameIsTheFileNameWithoutItsSuffix)
 {
-    DravlenProcessor processor;
-    const PresetManager presets (processor.getParameterManager(), "");
-
     const struct
     {
         const char* path;
@@ -235,6 +197,6 @@ TEST (PresetNames, ShownNameIsTheFileNameWithoutItsSuffix)
     for (const auto& item : cases)
     {
         SCOPED_TRACE (item.path);
-        EXPECT_EQ (presets.getLabelText (item.path), item.shown);
+        EXPECT_EQ (PresetLibrary::labelFor (item.path), item.shown);
     }
 }

@@ -1,195 +1,123 @@
 #include "PresetTestSupport.h"
 
-#include "presets/PresetFormat.h"
-
 #include <unistd.h>
 
 using namespace PresetTesting;
 
 namespace
 {
-using Step = void (PresetManager::*)();
-const Step steps[] = { &PresetManager::nextPreset, &PresetManager::previousPreset };
-
-// Each preset file sets a gain of its own, so the gain tells which file was loaded last.
-class PresetStepping : public PresetFixture
+class PresetStepping : public ::testing::Test
 {
 protected:
-    std::string addPreset (const std::string& relative, float gainDb)
+    std::string addPreset (const std::string& relative) { return folder.write (relative, presetText ({}, "0")); }
+
+    // Three presets, listed in path order: One, Three, Two.
+    PresetLibrary addThree()
     {
-        const auto normalised = (gainDb + 48.0f) / 96.0f;
-        const auto path =
-            folder.write (relative, presetText ({ { "gainId", PresetFormat::formatValue (normalised) } }, "8"));
-        gains[path] = gainDb;
-        return path;
+        for (const auto* name : { "One.zlm2", "Two.zlm2", "Three.zlm2" })
+            addPreset (name);
+
+        PresetLibrary library (folder.path());
+        EXPECT_EQ (library.files(),
+                   (std::vector<std::string>{ folder / "One.zlm2", folder / "Three.zlm2", folder / "Two.zlm2" }));
+        return library;
     }
 
-    float gain() { return parameters().getRawValue ("gainId"); }
-
-    // The current preset is the list entry at index, and its file was the last one loaded.
-    void expectAt (int index)
-    {
-        ASSERT_GE (index, 0);
-        ASSERT_LT (index, static_cast<int> (presets.presetList.size()));
-        const auto& path = presets.presetList[static_cast<size_t> (index)];
-        EXPECT_EQ (presets.currentPresetPath, path);
-        EXPECT_EQ (presets.labelText, presets.getLabelText (path));
-        EXPECT_FLOAT_EQ (gain(), gains.at (path));
-    }
-
-    int last() const { return presets.presetCount - 1; }
-
-    void addThree()
-    {
-        addPreset ("One.zlm2", -6.0f);
-        addPreset ("Two.zlm2", 3.0f);
-        addPreset ("Three.zlm2", 12.0f);
-        presets.createList();
-        ASSERT_EQ (presets.presetCount, 3);
-    }
-
-    std::map<std::string, float> gains;
+    TemporaryFolder folder;
 };
 } // namespace
 
 TEST_F (PresetStepping, WithoutACurrentPresetNextTakesTheFirstAndPreviousTheLast)
 {
-    addThree();
-
-    presets.nextPreset();
-    expectAt (0);
-
-    presets.currentPresetPath.clear();
-    presets.previousPreset();
-    expectAt (last());
+    const auto library = addThree();
+    EXPECT_EQ (library.step ("", 1), library.files().front());
+    EXPECT_EQ (library.step ("", -1), library.files().back());
 }
 
 TEST_F (PresetStepping, StepsThroughTheListAndWrapsAroundBothWays)
 {
-    addThree();
+    const auto library = addThree();
+    const auto& files = library.files();
+    std::string current;
 
     for (int step = 1; step <= 4; ++step)
     {
         SCOPED_TRACE (step);
-        presets.nextPreset();
-        expectAt ((step - 1) % 3);
+        current = library.step (current, 1).value_or ("nowhere");
+        EXPECT_EQ (current, files[static_cast<size_t> ((step - 1) % 3)]);
     }
 
     // Now at index 0: backwards wraps to the end and keeps going.
-    for (const int expected : { 2, 1, 0, 2 })
+    for (const size_t expected : { 2, 1, 0, 2 })
     {
         SCOPED_TRACE (expected);
-        presets.previousPreset();
-        expectAt (expected);
+        current = library.step (current, -1).value_or ("nowhere");
+        EXPECT_EQ (current, files[expected]);
     }
 }
 
-TEST_F (PresetStepping, ASingleEntryIsReloadedBothWays)
+TEST_F (PresetStepping, ASingleEntryIsSteppedOntoBothWays)
 {
-    addPreset ("Only.zlm2", 6.0f);
-    presets.createList();
-    presets.nextPreset();
-    expectAt (0);
+    const auto only = addPreset ("Only.zlm2");
+    const PresetLibrary library (folder.path());
 
-    for (const auto step : steps)
+    for (const auto direction : { 1, -1 })
     {
-        parameters().setRawValue ("gainId", -20.0f);
-        (presets.*step)();
-        expectAt (0);
+        EXPECT_EQ (library.step ("", direction), only);
+        EXPECT_EQ (library.step (only, direction), only);
     }
 }
 
 TEST_F (PresetStepping, DuplicateNamesContinueFromTheFirstOfThem)
 {
-    addPreset ("x.zlm2", 1.0f);
-    addPreset ("Sub/x.zlm2", 2.0f);
-    addPreset ("y.zlm2", 3.0f);
-    addPreset ("z.zlm2", 4.0f);
-    presets.createList();
-    ASSERT_EQ (presets.presetCount, 4);
+    for (const auto* name : { "x.zlm2", "Sub/x.zlm2", "y.zlm2", "z.zlm2" })
+        addPreset (name);
 
-    int first = -1;
-    for (int i = 0; i < presets.presetCount && first < 0; ++i)
-        if (presets.getLabelText (presets.presetList[static_cast<size_t> (i)]) == "x")
-            first = i;
+    const PresetLibrary library (folder.path());
+    const auto& files = library.files();
+    ASSERT_EQ (files.size(), 4u);
+
+    const auto first = static_cast<size_t> (
+        std::find_if (files.begin(), files.end(), [] (const auto& path) { return PresetLibrary::labelFor (path) == "x"; })
+        - files.begin());
+    const auto last = files.size() - 1;
 
     for (const auto* current : { "x.zlm2", "Sub/x.zlm2" })
     {
         SCOPED_TRACE (current);
-        presets.currentPresetPath = folder / current;
-        presets.nextPreset();
-        expectAt (first == last() ? 0 : first + 1);
-
-        presets.currentPresetPath = folder / current;
-        presets.previousPreset();
-        expectAt (first == 0 ? last() : first - 1);
+        EXPECT_EQ (library.step (folder / current, 1), files[first == last ? 0 : first + 1]);
+        EXPECT_EQ (library.step (folder / current, -1), files[first == 0 ? last : first - 1]);
     }
 }
 
-TEST_F (PresetStepping, AfterALoadFromElsewhereContinuesFromTheListedNamesake)
+TEST_F (PresetStepping, FromAFileElsewhereContinuesFromTheListedNamesakeOrGoesNowhere)
 {
-    addThree();
+    const auto library = addThree();
     const TemporaryFolder elsewhere;
-    const auto namesake = elsewhere.write ("Two.zlm2", presetText ({ { "gainId", "0" } }, "8"));
-    const auto stranger = elsewhere.write ("Stranger.zlm2", presetText ({ { "gainId", "1" } }, "8"));
+    const auto namesake = elsewhere.write ("Two.zlm2", "");
+    const auto stranger = elsewhere.write ("Stranger.zlm2", "");
 
-    // As the load dialog does: remember the path, then load it.
-    presets.currentPresetPath = namesake;
-    ASSERT_TRUE (presets.loadPresetInternal (namesake));
-    EXPECT_EQ (presets.labelText, "Two");
+    EXPECT_EQ (library.step (namesake, 1), library.files().front()) << "Two is listed last, so next wraps";
+    EXPECT_EQ (library.step (namesake, -1), folder / "Three.zlm2");
 
-    const auto listed = std::find (presets.presetList.begin(), presets.presetList.end(), folder / "Two.zlm2");
-    const auto index = static_cast<int> (listed - presets.presetList.begin());
-    presets.nextPreset();
-    expectAt ((index + 1) % 3);
-
-    presets.currentPresetPath = stranger;
-    ASSERT_TRUE (presets.loadPresetInternal (stranger));
-    for (const auto step : steps)
-    {
-        (presets.*step)();
-        EXPECT_EQ (presets.currentPresetPath, stranger);
-        EXPECT_EQ (presets.labelText, "Stranger");
-        EXPECT_EQ (gain(), 48.0f);
-    }
+    for (const auto direction : { 1, -1 })
+        EXPECT_EQ (library.step (stranger, direction), std::nullopt);
 }
 
-TEST_F (PresetStepping, AVanishedFileIsSteppedOntoButLoadsNothing)
-{
-    addThree();
-    presets.nextPreset();
-    expectAt (0);
+// A listed file that vanished after the scan is still stepped onto; reading it fails without a word.
+using PresetSteppingLoads = PresetFixture;
 
-    const auto vanished = presets.presetList[1];
+TEST_F (PresetSteppingLoads, AVanishedFileIsSteppedOntoButLoadsNothing)
+{
+    folder.write ("A.zlm2", presetText ({ { "gainId", "1" } }, "8"));
+    const auto vanished = folder.write ("B.zlm2", presetText ({ { "gainId", "0" } }, "8"));
+    const PresetLibrary library (folder.path());
     ASSERT_EQ (unlink (vanished.c_str()), 0);
 
-    const auto gainBefore = gain();
-    const auto labelBefore = presets.labelText;
-    presets.nextPreset();
-    EXPECT_EQ (presets.currentPresetPath, vanished);
-    EXPECT_EQ (presets.labelText, labelBefore);
-    EXPECT_EQ (gain(), gainBefore);
+    setAwayFromDefaults();
+    const auto before = values();
+    ASSERT_EQ (library.step (folder / "A.zlm2", 1), vanished);
+    EXPECT_FALSE (load (vanished));
+    EXPECT_EQ (values(), before);
     EXPECT_TRUE (errors.empty());
-
-    presets.nextPreset();
-    expectAt (2);
-}
-
-TEST_F (PresetStepping, AForeignFileInTheListShowsTheErrorAndKeepsTheName)
-{
-    addPreset ("Good.zlm2", 5.0f);
-    folder.write ("Foreign.zlm2", "something else\n");
-    presets.createList();
-    ASSERT_EQ (presets.presetCount, 2);
-
-    const auto foreign = presets.presetList[0] == folder / "Foreign.zlm2" ? 0 : 1;
-    presets.currentPresetPath = presets.presetList[static_cast<size_t> (1 - foreign)];
-    ASSERT_TRUE (presets.loadPresetInternal (presets.currentPresetPath));
-
-    presets.nextPreset();
-    EXPECT_EQ (presets.currentPresetPath, folder / "Foreign.zlm2");
-    EXPECT_EQ (presets.labelText, "Good");
-    EXPECT_EQ (gain(), 5.0f);
-    ASSERT_EQ (errors.size(), 1u);
-    EXPECT_EQ (errors[0].message, "This is not a Dravlen2Lite preset!");
 }

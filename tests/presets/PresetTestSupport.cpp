@@ -1,5 +1,8 @@
 #include "PresetTestSupport.h"
 
+#include "editor/PresetActions.h"
+#include "presets/PresetFiles.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -44,12 +47,40 @@ std::string presetText (const std::vector<std::pair<std::string, std::string>>& 
     return text;
 }
 
-PresetFixture::PresetFixture()
-    : presets (processor.getParameterManager(), folder.path())
+PresetValues decoded (const std::string& text)
 {
-    presets.showError = [this] (const std::string& title, const std::string& message) {
-        errors.push_back ({ title, message });
-    };
+    const auto values = PresetCodec::decode (text, allIds().size());
+    EXPECT_TRUE (values.ok()) << values.error().message;
+    return values.ok() ? values.value() : PresetValues{};
+}
+
+bool PresetFixture::load (const std::string& path)
+{
+    const auto text = PresetFiles::read (path);
+
+    if (! text.ok())
+        return false;
+
+    const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters().size()));
+
+    if (! values.ok())
+    {
+        errors.push_back (values.error());
+        return false;
+    }
+
+    parameters().applySetting (values.value());
+    return true;
+}
+
+std::optional<PresetError> PresetFixture::save (const std::string& path)
+{
+    return PresetFiles::write (path, currentText());
+}
+
+std::string PresetFixture::currentText()
+{
+    return PresetCodec::encode (currentPresetValues (parameters()));
 }
 
 Values PresetFixture::values()

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
-#include "presets/PresetManager.h"
+#include "core/ParameterTable.h"
+#include "presets/PresetCodec.h"
+#include "presets/PresetLibrary.h"
+#include "presets/PresetResult.h"
+
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include "ScratchFolder.h"
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +31,27 @@ using Values = std::map<std::string, float>;
 std::string presetText (const std::vector<std::pair<std::string, std::string>>& entries, const std::string& count = "8",
                         const std::string& firstLine = "Dravlen2Lite");
 
-// One processor, a preset folder and a preset manager whose error box is recorded instead of shown.
+// The entries of a preset text, decoded for a plug-in of eight parameters; fails the test when the
+// text is refused.
+PresetValues decoded (const std::string& text);
+
+// One processor and a preset folder, with the glue the editor and the renderer use: a file is read,
+// decoded and applied, and the current values encoded and written. Refusals are recorded.
 class PresetFixture : public ::testing::Test
 {
 protected:
-    PresetFixture();
-
     ParameterManager& parameters() { return processor.getParameterManager(); }
+
+    // Reads, decodes and applies the file; answers whether anything was applied. A foreign file's
+    // refusal is recorded in errors, an unreadable file's is not.
+    bool load (const std::string& path);
+
+    // Writes the current values to path; answers the error when the file was not written.
+    std::optional<PresetError> save (const std::string& path);
+
+    // The current values in the preset file format.
+    std::string currentText();
+
     Values values();
     Values defaults();
     void set (const Values& rawValues);
@@ -42,15 +59,8 @@ protected:
     // A setting far from the defaults in every parameter, so a reset or a change shows.
     void setAwayFromDefaults();
 
-    struct ShownError
-    {
-        std::string title;
-        std::string message;
-    };
-
     TemporaryFolder folder;
     DravlenProcessor processor;
-    PresetManager presets;
-    std::vector<ShownError> errors;
+    std::vector<PresetError> errors;
 };
 } // namespace PresetTesting
