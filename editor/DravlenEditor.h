@@ -11,7 +11,6 @@
 #include "editor/Knob.h"
 #include "editor/TextLink.h"
 #include "editor/WaveformDisplay.h"
-#include "editor/ZoomSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -23,30 +22,16 @@ class DravlenProcessor;
 // The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
 // processor by a 20 ms refresh that dims the controls of switched-off sections, shows every
 // parameter's current value and moves the processor's new waveform points into the two displays.
-// The refresh repaints only what changed, so an idle window costs next to nothing. The whole panel
-// is scaled by the user's zoom (a right-click on the panel) times the host's scale factor, and
-// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo the user's changes in the processor's history.
 class DravlenEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {},
-                            ZoomServices zoomServices = {});
+    explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {});
     ~DravlenEditor() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    bool keyPressed (const juce::KeyPress& key) override;
-    void setScaleFactor (float newScale) override;
 
-    // The user's zoom, one of ZoomSetting::steps; setting it stores it for the next window too.
-    float getZoom() const noexcept { return zoomSetting.get(); }
-    void setZoom (float zoom);
-    void showZoomMenu();
-
-    // One refresh tick: new waveform points, the meter, then updateGuiFromProcessor().
-    void refresh();
-
-    // The power flags, the dimming and the values shown.
+    // One refresh: the power flags, the dimming and the values shown.
     void updateGuiFromProcessor();
 
     static constexpr int editorWidth = 625;
@@ -77,7 +62,6 @@ private:
     void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
                         int bipolar);
     void wirePresetButtons();
-    void applyScale();
 
     DravlenProcessor& processor;
     const juce::Font displayFont;
@@ -94,9 +78,6 @@ private:
     Knob gainControl;
     PeakMeter peakMeter;
     WaveformDisplay outputDisplay, inputDisplay;
-    ZoomSetting zoomSetting;
-    const ZoomServices::MenuLauncher showMenu;
-    float hostScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
 };
