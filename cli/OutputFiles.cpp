@@ -7,9 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
-namespace FilePaths
-{
 namespace
 {
 std::optional<struct stat> statusOf (const juce::File& file)
@@ -44,6 +44,9 @@ juce::String canonicalPath (const juce::File& file)
     return file.getFullPathName();
 }
 } // namespace
+
+namespace FilePaths
+{
 
 juce::File resolve (const juce::String& path)
 {
@@ -110,18 +113,186 @@ bool sameFile (const juce::File& first, const juce::File& second)
 }
 } // namespace FilePaths
 
-PendingFile::PendingFile (const juce::File& targetFile)
-    : target (targetFile)
-    , temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+namespace
 {
+// Where a write to the path lands: through any symbolic links to the file they name, so replacing
+// it keeps the links.
+juce::File destinationOf (juce::File file)
+{
+    for (int hop = 0; hop < 40 && file.isSymbolicLink(); ++hop)
+        file = file.getLinkedTarget();
+    return file;
+}
+
+// The mode a replaced file keeps, or the one a new file gets under this process's umask.
+mode_t modeFor (const juce::File& destination)
+{
+    if (const auto status = statusOf (destination))
+        return status->st_mode & 07777;
+
+    static const mode_t newFileMode = []
+    {
+        const auto mask = umask (022);
+        umask (mask);
+        return static_cast<mode_t> (0666 & ~mask);
+    }();
+    return newFileMode;
+}
+
+// Buffers writes into the pending file's descriptor and reports every failure to the file, which
+// then refuses to move into place. Seeking is what the audio writers do to finish their headers.
+class CheckedStream final : public juce::OutputStream
+{
+public:
+    CheckedStream (int descriptorToUse, std::function<void (const juce::String&)> noteFailureToUse)
+        : descriptor (descriptorToUse)
+        , noteFailure (std::move (noteFailureToUse))
+    {
+        buffer.reserve (capacity);
+    }
+
+    ~CheckedStream() override { flush(); }
+
+    void flush() override
+    {
+        const auto* data = buffer.data();
+        auto remaining = buffer.size();
+
+        while (remaining > 0 && healthy)
+        {
+            const auto written = ::write (descriptor, data, remaining);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                fail();
+            else
+            {
+                data += written;
+                remaining -= static_cast<size_t> (written);
+            }
+        }
+
+        buffer.clear();
+    }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        flush();
+        if (healthy && lseek (descriptor, static_cast<off_t> (newPosition), SEEK_SET) < 0)
+            fail();
+        position = newPosition;
+        return healthy;
+    }
+
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (buffer.size() + numBytes > capacity)
+            flush();
+
+        const auto* bytes = static_cast<const char*> (data);
+        buffer.insert (buffer.end(), bytes, bytes + numBytes);
+        position += static_cast<juce::int64> (numBytes);
+        return healthy;
+    }
+
+private:
+    static constexpr size_t capacity = 1 << 16;
+
+    void fail()
+    {
+        healthy = false;
+        noteFailure (systemReason());
+    }
+
+    int descriptor;
+    std::function<void (const juce::String&)> noteFailure;
+    std::vector<char> buffer;
+    juce::int64 position = 0;
+    bool healthy = true;
+};
+} // namespace
+
+Outcome<std::unique_ptr<PendingFile>> PendingFile::create (const juce::File& target, const juce::String& role)
+{
+    using Answer = Outcome<std::unique_ptr<PendingFile>>;
+    std::unique_ptr<PendingFile> pending (new PendingFile (target, role));
+    const auto destination = destinationOf (target);
+
+    auto pattern = destination.getSiblingFile ("." + destination.getFileName() + ".XXXXXX").getFullPathName();
+    std::vector<char> path (pattern.toRawUTF8(), pattern.toRawUTF8() + pattern.getNumBytesAsUTF8() + 1);
+    pending->descriptor = mkstemp (path.data());
+
+    if (pending->descriptor < 0)
+        return Answer::failure ("cannot write " + role + " " + quoted (target) + ": " + systemReason());
+
+    pending->temporary = juce::File (juce::String::fromUTF8 (path.data()));
+    pending->destination = destination;
+
+    if (fchmod (pending->descriptor, modeFor (destination)) != 0)
+        return Answer::failure ("cannot write " + role + " " + quoted (target) + ": " + systemReason());
+
+    return Answer (std::move (pending));
+}
+
+PendingFile::PendingFile (const juce::File& targetFile, const juce::String& roleName)
+    : target (targetFile)
+    , role (roleName)
+{
+}
+
+PendingFile::~PendingFile()
+{
+    if (descriptor >= 0)
+        ::close (descriptor);
+    if (! moved && temporary != juce::File())
+        unlink (temporary.getFullPathName().toRawUTF8());
+}
+
+std::unique_ptr<juce::OutputStream> PendingFile::createStream()
+{
+    return std::make_unique<CheckedStream> (descriptor,
+                                            [this] (const juce::String& reason)
+                                            {
+                                                if (firstFailure.isEmpty())
+                                                    firstFailure = reason;
+                                            });
+}
+
+juce::Result PendingFile::complete()
+{
+    const auto failure = [this] (const juce::String& reason)
+    { return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + reason); };
+
+    if (firstFailure.isNotEmpty())
+        return failure (firstFailure);
+
+    // The disk may refuse the data only when it is synced or closed; until then it is not saved.
+    if (fsync (descriptor) != 0)
+        return failure (systemReason());
+
+    const auto closed = ::close (descriptor);
+    descriptor = -1;
+    if (closed != 0)
+        return failure (systemReason());
+
+    completed = true;
+    return juce::Result::ok();
 }
 
 juce::Result PendingFile::moveIntoPlace()
 {
-    if (temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::ok();
+    if (! completed)
+        if (const auto done = complete(); done.failed())
+            return done;
 
-    return juce::Result::fail ("cannot move the finished file into place as \"" + target.getFullPathName() + "\"");
+    if (rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail ("cannot write " + role + " " + quoted (target)
+                                   + ": cannot move the finished file into place (" + systemReason() + ")");
+
+    moved = true;
+    return juce::Result::ok();
 }
 
 namespace
@@ -130,27 +301,22 @@ namespace
 constexpr int flacCompressionLevel = 5;
 } // namespace
 
-Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (const juce::File& target,
+Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_ptr<PendingFile> file,
                                                                    const AudioFiles::OutputFormat& output,
                                                                    double sampleRate, int numChannels)
 {
     using Answer = Outcome<std::unique_ptr<PendingAudioFile>>;
-    std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (target));
-    const auto failure = [&] (const juce::String& reason)
-    { return Answer::failure ("cannot write \"" + target.getFullPathName() + "\": " + reason); };
-
-    auto stream = std::make_unique<juce::FileOutputStream> (pending->file.getFile());
-
-    if (stream->failedToOpen())
-        return failure (stream->getStatus().getErrorMessage());
+    std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (file));
+    auto stream = file->createStream();
 
     pending->writer.reset (output.format->createWriterFor (stream.get(), sampleRate,
                                                            static_cast<unsigned int> (numChannels),
                                                            output.bitsPerSample, {}, flacCompressionLevel));
 
     if (pending->writer == nullptr)
-        return failure (AudioFiles::describe (output) + " cannot be written at " + juce::String (sampleRate)
-                        + " Hz with " + juce::String (numChannels) + " channels");
+        return Answer::failure ("cannot write " + quoted (file->getTarget()) + ": " + AudioFiles::describe (output)
+                                + " cannot be written at " + juce::String (sampleRate) + " Hz with "
+                                + juce::String (numChannels) + " channels");
 
     stream.release(); // the writer owns it now
 
@@ -162,14 +328,13 @@ juce::Result PendingAudioFile::write (const juce::AudioBuffer<float>& block)
     if (writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
         return juce::Result::ok();
 
-    return juce::Result::fail ("cannot write \"" + file.getTarget().getFullPathName()
-                               + "\": the disk refused the samples");
+    return juce::Result::fail ("cannot write " + quoted (file->getTarget()) + ": the disk refused the samples");
 }
 
 juce::Result PendingAudioFile::finish()
 {
-    writer.reset();
-    return file.moveIntoPlace();
+    writer.reset(); // writes the header and hands everything to the file
+    return file->complete();
 }
 
 namespace OutputPlans
@@ -181,11 +346,6 @@ struct NamedFile
     juce::String role;
     juce::File file;
 };
-
-juce::String quoted (const juce::File& file)
-{
-    return "\"" + file.getFullPathName() + "\"";
-}
 
 juce::Result checkTarget (const NamedFile& target, const std::vector<NamedFile>& taken)
 {
@@ -208,6 +368,14 @@ Outcome<OutputPlan::AudioTarget> audioTarget (const NamedFile& target, juce::Aud
         return Outcome<OutputPlan::AudioTarget>::failure (format.getError());
     return OutputPlan::AudioTarget{ target.file, *format };
 }
+juce::Result reserve (std::shared_ptr<PendingFile>& into, const juce::File& file, const juce::String& role)
+{
+    auto pending = PendingFile::create (file, role);
+    if (! pending.succeeded())
+        return juce::Result::fail (pending.getError());
+    into = std::move (*pending);
+    return juce::Result::ok();
+}
 } // namespace
 
 Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input, juce::AudioFormatManager& formats)
@@ -226,7 +394,7 @@ Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input
     if (! outputTarget.succeeded())
         return fail (outputTarget.getError());
 
-    OutputPlan plan{ *outputTarget, std::nullopt, std::nullopt };
+    OutputPlan plan{ *outputTarget, std::nullopt, std::nullopt, nullptr };
 
     if (request.plotPath.isNotEmpty())
     {
@@ -249,6 +417,17 @@ Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input
             return fail (copyTarget.getError());
         plan.demoCopy = *copyTarget;
     }
+
+    // Every file is opened before the render, so one that cannot be written costs no rendering.
+    if (const auto reserved = reserve (plan.output.pending, plan.output.file, output.role); reserved.failed())
+        return fail (reserved.getErrorMessage());
+    if (plan.plot.has_value())
+        if (const auto reserved = reserve (plan.pendingPlot, *plan.plot, "plot"); reserved.failed())
+            return fail (reserved.getErrorMessage());
+    if (plan.demoCopy.has_value())
+        if (const auto reserved = reserve (plan.demoCopy->pending, plan.demoCopy->file, "--write-input file");
+            reserved.failed())
+            return fail (reserved.getErrorMessage());
 
     return plan;
 }

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <memory>
 #include <optional>
 
 // The checks made on every path before anything is rendered, so a bad path costs nothing and
@@ -25,23 +26,39 @@ juce::Result checkWritable (const juce::File& target, const juce::String& role);
 bool sameFile (const juce::File& first, const juce::File& second);
 } // namespace FilePaths
 
-// A file written under a hidden temporary name beside its target and moved over the target only
-// when it is complete. Until then an existing target stays as it was; a pending file that is never
-// moved into place is deleted with this object.
+// A file written under a hidden temporary name beside its target (beside the file a symbolic link
+// names, so the link stays a link) and moved over it only when every byte is known to be on disk.
+// It takes the mode of the file it replaces. Until then an existing target stays as it was; a
+// pending file that is never moved into place is deleted with this object.
 class PendingFile
 {
 public:
-    explicit PendingFile (const juce::File& target);
+    // Creating it up front proves the target can be written before any work is done.
+    static Outcome<std::unique_ptr<PendingFile>> create (const juce::File& target, const juce::String& role);
+    ~PendingFile();
 
     const juce::File& getTarget() const noexcept { return target; }
-    const juce::File& getFile() const noexcept { return temporary.getFile(); }
 
-    // Replaces the target by a rename within its folder.
+    // A stream into the file. Every write, seek and flush is checked; one failure and the file is
+    // never moved into place.
+    std::unique_ptr<juce::OutputStream> createStream();
+
+    // Syncs and closes the file. Fails with one line if anything written did not reach the disk;
+    // the target stays untouched and the temporary file goes with this object.
+    juce::Result complete();
+
+    // Completes the file if that is still to do, then renames it over the target.
     juce::Result moveIntoPlace();
 
 private:
-    juce::File target;
-    juce::TemporaryFile temporary;
+    PendingFile (const juce::File& target, const juce::String& role);
+
+    juce::File target, destination, temporary;
+    juce::String role;
+    int descriptor = -1;
+    juce::String firstFailure;
+    bool completed = false;
+    bool moved = false;
 
     JUCE_DECLARE_NON_COPYABLE (PendingFile)
 };
@@ -50,21 +67,22 @@ private:
 class PendingAudioFile
 {
 public:
-    static Outcome<std::unique_ptr<PendingAudioFile>>
-    open (const juce::File& target, const AudioFiles::OutputFormat& output, double sampleRate, int numChannels);
+    static Outcome<std::unique_ptr<PendingAudioFile>> open (std::shared_ptr<PendingFile> file,
+                                                            const AudioFiles::OutputFormat& output,
+                                                            double sampleRate, int numChannels);
 
     juce::Result write (const juce::AudioBuffer<float>& block);
 
-    // Completes the file (its header is written as the writer closes) and moves it into place.
+    // Completes the file: its header is written as the writer closes. The caller moves it into place.
     juce::Result finish();
 
 private:
-    explicit PendingAudioFile (const juce::File& target)
-        : file (target)
+    explicit PendingAudioFile (std::shared_ptr<PendingFile> pendingFile)
+        : file (std::move (pendingFile))
     {
     }
 
-    PendingFile file;
+    std::shared_ptr<PendingFile> file;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
@@ -77,11 +95,13 @@ struct OutputPlan
     {
         juce::File file;
         AudioFiles::OutputFormat format;
+        std::shared_ptr<PendingFile> pending;
     };
 
     AudioTarget output;
     std::optional<AudioTarget> demoCopy;
     std::optional<juce::File> plot;
+    std::shared_ptr<PendingFile> pendingPlot;
 };
 
 namespace OutputPlans

@@ -145,7 +145,13 @@ juce::Result loadPreset (ParameterManager& parameters, const juce::String& given
 {
     const auto located = PresetFiles::locate (given.toStdString(), PresetLocation::defaultPresetFolder());
     if (! located.ok())
+    {
+        // A path with a folder is only that path: say exactly why it cannot be read.
+        if (given.containsChar ('/'))
+            if (const auto readable = FilePaths::checkReadable (FilePaths::resolve (given), "preset"); readable.failed())
+                return readable;
         return juce::Result::fail (juce::String::fromUTF8 (located.error().message.c_str()));
+    }
 
     const auto path = juce::String::fromUTF8 (located.value().c_str());
     const auto text = PresetFiles::read (located.value());
@@ -199,7 +205,7 @@ Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, Dravl
 Outcome<std::unique_ptr<PendingAudioFile>> writeDemoCopy (const InputSignal& input,
                                                           const OutputPlan::AudioTarget& target)
 {
-    auto pending = PendingAudioFile::open (target.file, target.format, input.reader->sampleRate, input.numChannels());
+    auto pending = PendingAudioFile::open (target.pending, target.format, input.reader->sampleRate, input.numChannels());
 
     if (pending.succeeded())
         if (const auto written = (*pending)->write (input.demo->getSamples()); written.failed())
@@ -215,13 +221,13 @@ juce::String plotCaption (const juce::StringArray& settings, const RenderRequest
            + juce::String (input.reader->sampleRate, 0) + " Hz, " + AudioFiles::describe (plan.output.format);
 }
 
-Outcome<std::unique_ptr<PendingFile>> preparePlot (const Measurements& measured, const InputSignal& input,
+juce::Result writePlot (const Measurements& measured, const InputSignal& input,
                                                    const OutputPlan& plan, const juce::String& caption)
 {
     const RenderPlot::Content content{ measured.inputOverview, measured.outputOverview, input.seconds(),
                                        "Dravlen 2 Lite: " + input.description + " to " + plan.output.file.getFileName(),
                                        caption };
-    return RenderPlot::writePending (RenderPlot::draw (content), *plan.plot);
+    return RenderPlot::writePng (RenderPlot::draw (content), *plan.pendingPlot);
 }
 
 // An integer file clips what lies beyond full scale, where a host's float path would not.
@@ -290,7 +296,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     const auto settings = ParameterSettings::describeCurrent (table, processor.getParameterManager());
 
     // Everything goes into pending files first; a failure on the way leaves no file behind.
-    auto output = PendingAudioFile::open (plan->output.file, plan->output.format, input->reader->sampleRate,
+    auto output = PendingAudioFile::open (plan->output.pending, plan->output.format, input->reader->sampleRate,
                                           input->numChannels());
     if (! output.succeeded())
         return fail (output.getError());
@@ -313,23 +319,28 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         demoCopy = std::move (*written);
     }
 
-    std::unique_ptr<PendingFile> plot;
     if (plan->plot.has_value())
-    {
-        auto drawn = preparePlot (measured, *input, *plan, plotCaption (settings, request, *input, *plan));
-        if (! drawn.succeeded())
-            return fail (drawn.getError());
-        plot = std::move (*drawn);
-    }
+        if (const auto drawn = writePlot (measured, *input, *plan, plotCaption (settings, request, *input, *plan));
+            drawn.failed())
+            return fail (drawn.getErrorMessage());
 
-    // Only the moves into place remain; the first that fails stops the others.
-    const std::function<juce::Result()> moves[] = {
+    // Every file is complete on disk before the first replaces anything, so a failure leaves all
+    // the old files as they were.
+    const std::function<juce::Result()> completions[] = {
         [&] { return (*output)->finish(); },
         [&] { return demoCopy != nullptr ? demoCopy->finish() : juce::Result::ok(); },
-        [&] { return plot != nullptr ? plot->moveIntoPlace() : juce::Result::ok(); },
+        [&] { return plan->pendingPlot != nullptr ? plan->pendingPlot->complete() : juce::Result::ok(); },
     };
-    for (const auto& move : moves)
-        if (const auto moved = move(); moved.failed())
+    for (const auto& complete : completions)
+        if (const auto completed = complete(); completed.failed())
+            return fail (completed.getErrorMessage());
+
+    for (const auto* target : { &plan->output, plan->demoCopy.has_value() ? &*plan->demoCopy : nullptr })
+        if (target != nullptr)
+            if (const auto moved = target->pending->moveIntoPlace(); moved.failed())
+                return fail (moved.getErrorMessage());
+    if (plan->pendingPlot != nullptr)
+        if (const auto moved = plan->pendingPlot->moveIntoPlace(); moved.failed())
             return fail (moved.getErrorMessage());
 
     if (! request.quiet)

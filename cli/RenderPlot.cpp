@@ -214,28 +214,13 @@ juce::Image draw (const Content& content)
     return image;
 }
 
-Outcome<std::unique_ptr<PendingFile>> writePending (const juce::Image& image, const juce::File& target)
+juce::Result writePng (const juce::Image& image, PendingFile& file)
 {
-    using Answer = Outcome<std::unique_ptr<PendingFile>>;
-    auto pending = std::make_unique<PendingFile> (target);
-    const auto failure = [&] (const juce::String& reason)
-    { return Answer::failure ("cannot write plot \"" + target.getFullPathName() + "\": " + reason); };
-
-    {
-        juce::FileOutputStream stream (pending->getFile());
-
-        if (stream.failedToOpen())
-            return failure (stream.getStatus().getErrorMessage());
-
-        juce::PNGImageFormat png;
-        if (! png.writeImageToStream (image, stream))
-            return failure ("the PNG encoder failed");
-
-        stream.flush();
-        if (stream.getStatus().failed())
-            return failure (stream.getStatus().getErrorMessage());
-    }
-
-    return Answer (std::move (pending));
+    const auto stream = file.createStream();
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, *stream))
+        return juce::Result::fail ("cannot write plot \"" + file.getTarget().getFullPathName()
+                                   + "\": the PNG encoder failed");
+    return juce::Result::ok();
 }
 } // namespace RenderPlot

@@ -30,6 +30,6 @@ struct Content
 
 juce::Image draw (const Content& content);
 
-// The picture as a PNG in a pending file beside target, to be moved into place by the caller.
-Outcome<std::unique_ptr<PendingFile>> writePending (const juce::Image& image, const juce::File& target);
+// The picture as a PNG into a pending file, to be moved into place by the caller.
+juce::Result writePng (const juce::Image& image, PendingFile& file);
 } // namespace RenderPlot

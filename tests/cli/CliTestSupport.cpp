@@ -127,6 +127,7 @@ juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& input, 
         processor.getParameterManager().setRawValue (setting.id, setting.value);
 
     processor.prepareToPlay (sampleRate, blockSize);
+    processor.reset();
 
     auto output = input;
     juce::MidiBuffer midi;
