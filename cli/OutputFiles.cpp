@@ -260,13 +260,20 @@ std::unique_ptr<juce::OutputStream> PendingFile::createStream()
                                             });
 }
 
+juce::Result PendingFile::writeStatus() const
+{
+    if (firstFailure.isEmpty())
+        return juce::Result::ok();
+    return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + firstFailure);
+}
+
 juce::Result PendingFile::complete()
 {
     const auto failure = [this] (const juce::String& reason)
     { return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + reason); };
 
-    if (firstFailure.isNotEmpty())
-        return failure (firstFailure);
+    if (const auto status = writeStatus(); status.failed())
+        return status;
 
     // The disk may refuse the data only when it is synced or closed; until then it is not saved.
     if (fsync (descriptor) != 0)
@@ -328,7 +335,9 @@ juce::Result PendingAudioFile::write (const juce::AudioBuffer<float>& block)
     if (writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
         return juce::Result::ok();
 
-    return juce::Result::fail ("cannot write " + quoted (file->getTarget()) + ": the disk refused the samples");
+    if (const auto status = file->writeStatus(); status.failed())
+        return status;
+    return juce::Result::fail ("cannot write " + quoted (file->getTarget()) + ": the writer refused the samples");
 }
 
 juce::Result PendingAudioFile::finish()

@@ -43,6 +43,9 @@ public:
     // never moved into place.
     std::unique_ptr<juce::OutputStream> createStream();
 
+    // The first failure of a write into the file, as the line to print.
+    juce::Result writeStatus() const;
+
     // Syncs and closes the file. Fails with one line if anything written did not reach the disk;
     // the target stays untouched and the temporary file goes with this object.
     juce::Result complete();

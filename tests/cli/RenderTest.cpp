@@ -208,3 +208,35 @@ TEST (RenderReplacing, AnExistingOutputIsReplacedOnlyByTheFinishedRender)
     expectSameSamples (readAudio (folder / "out.wav").samples, renderDirectly (input, 44100.0, 512, {}));
     EXPECT_EQ (namesIn (folder.get()), (std::vector<std::string>{ "in.wav", "out.wav" }));
 }
+
+// With the power off the output is the input from the very first sample, and with it on the first
+// block is already processed at the settings, not on the way to them from the defaults.
+TEST (RenderStart, IsAtTheSettingsFromTheFirstSample)
+{
+    TemporaryFolder folder;
+    const auto input = testSignal (2, 48000.0, 0.5);
+    writeAudio (folder / "in.wav", input, 48000.0, 32);
+
+    const auto bypass = ToolProcess::run ({ "--float", "--quiet", "--set", std::string (ParameterIds::power) + "=off",
+                                            folder.path ("in.wav"), folder.path ("bypassed.wav") });
+    ASSERT_EQ (bypass.exitCode, 0) << bypass.err;
+    expectSameSamples (readAudio (folder / "bypassed.wav").samples, input);
+
+    // The gain change shows in full from the first sample: against the render at the default gain,
+    // the first tenth of a second is as much quieter as the rest.
+    for (const auto* gain : { "0", "-12" })
+    {
+        const auto rendered = ToolProcess::run ({ "--float", "--quiet", "--set", std::string (ParameterIds::gain) + "=" + gain,
+                                                  folder.path ("in.wav"), folder.path (std::string ("gain") + gain + ".wav") });
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.err;
+    }
+    const auto unity = readAudio (folder / "gain0.wav").samples;
+    const auto quieter = readAudio (folder / "gain-12.wav").samples;
+    const auto levelDifference = [&] (int start, int length)
+    {
+        return juce::Decibels::gainToDecibels (quieter.getRMSLevel (0, start, length) / unity.getRMSLevel (0, start, length));
+    };
+    EXPECT_NEAR (levelDifference (0, 4800), -12.0, 0.05);
+    EXPECT_NEAR (levelDifference (0, 480), -12.0, 0.05);
+    EXPECT_NEAR (levelDifference (12000, 12000), -12.0, 0.05);
+}

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -66,10 +68,70 @@ public:
 
     std::string path;
 };
+// The tool's environment: this process's, changed as the options say.
+std::vector<std::string> environmentFor (const Options& options)
+{
+    std::vector<std::string> entries;
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto name = text.substr (0, text.find ('='));
+        bool replaced = false;
+        for (const auto& removed : options.removedVariables)
+            replaced = replaced || removed == name;
+        for (const auto& variable : options.variables)
+            replaced = replaced || variable.first == name;
+        if (! replaced)
+            entries.push_back (text);
+    }
+    for (const auto& [name, value] : options.variables)
+        entries.push_back (name + "=" + value);
+    return entries;
+}
+
+// The limit holds for this process only while the tool starts, which inherits it; a tool that
+// writes past it gets an error from the write rather than a signal.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (long long bytes)
+    {
+        if (bytes < 0)
+            return;
+        getrlimit (RLIMIT_FSIZE, &saved);
+        previousHandler = signal (SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = static_cast<rlim_t> (bytes);
+        active = setrlimit (RLIMIT_FSIZE, &limited) == 0;
+        if (! active)
+            throw std::runtime_error ("cannot limit the file size");
+    }
+
+    ~FileSizeLimit()
+    {
+        if (! active)
+            return;
+        setrlimit (RLIMIT_FSIZE, &saved);
+        signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit saved{};
+    void (*previousHandler) (int) = SIG_DFL;
+    bool active = false;
+};
 } // namespace
 
 Result run (const std::vector<std::string>& arguments, bool stderrOnTerminal)
 {
+    Options options;
+    options.stderrOnTerminal = stderrOnTerminal;
+    return run (arguments, options);
+}
+
+Result run (const std::vector<std::string>& arguments, const Options& options)
+{
+    const auto stderrOnTerminal = options.stderrOnTerminal;
     const CaptureFolder capture;
     const auto outPath = capture.path + "/out";
     const auto errPath = capture.path + "/err";
@@ -99,8 +161,18 @@ Result run (const std::vector<std::string>& arguments, bool stderrOnTerminal)
         posix_spawn_file_actions_addopen (&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
 
+    auto environment = environmentFor (options);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back (entry.data());
+    envp.push_back (nullptr);
+
     pid_t child = 0;
-    const auto spawned = posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        const FileSizeLimit limit (options.fileSizeLimit);
+        spawned = posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    }
     posix_spawn_file_actions_destroy (&actions);
 
     Result result;
