@@ -1,3 +1,4 @@
+#include "presets/PresetCodec.h"
 #include "presets/PresetFormat.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,59 @@ TEST (PresetFormat, ReadsLinesWithoutTheirEndsAndMissingLinesAsEmpty)
         SCOPED_TRACE (expected);
         EXPECT_EQ (PresetFormat::readLine (in), expected);
     }
+}
+
+TEST (PresetCodec, EncodesEveryEntryInOrderAndDecodesThemBack)
+{
+    const PresetValues values{ { "gainId", 0.501042f }, { "powerId", 0.0f }, { "gainId", 1.0f } };
+    const std::string text = "Dravlen2Lite\n3\ngainId\n0.501042\npowerId\n0\ngainId\n1\n";
+
+    EXPECT_EQ (PresetCodec::encode (values), text);
+    EXPECT_EQ (PresetCodec::encode ({}), "Dravlen2Lite\n0\n");
+
+    const auto decoded = PresetCodec::decode (text, 8);
+    ASSERT_TRUE (decoded.ok());
+    EXPECT_EQ (decoded.value(), values) << "duplicates are kept in order; the later one wins when applied";
+}
+
+TEST (PresetCodec, DecodesAtMostTheCountTheLimitAndWhatTheTextHolds)
+{
+    const std::string entries = "a\n0.1\nb\n0.2\nc\n0.3\n";
+    const struct
+    {
+        std::string count;
+        std::size_t limit;
+        std::size_t decoded;
+    } cases[] = {
+        { "3", 8, 3 }, { "2", 8, 2 }, { "9", 8, 3 }, { "3", 2, 2 }, { "0", 8, 0 }, { "-1", 8, 0 }, { "x", 8, 0 },
+    };
+
+    for (const auto& item : cases)
+    {
+        SCOPED_TRACE (item.count + " / " + std::to_string (item.limit));
+        const auto decoded = PresetCodec::decode ("Dravlen2Lite\n" + item.count + "\n" + entries, item.limit);
+        ASSERT_TRUE (decoded.ok());
+        EXPECT_EQ (decoded.value().size(), item.decoded);
+    }
+}
+
+TEST (PresetCodec, DropsIdsThatCannotNameAParameter)
+{
+    const auto decoded = PresetCodec::decode (
+        "Dravlen2Lite\n4\n\xff\xfe\n1\n\n1\n" + std::string (300, 'x') + "\n1\ngainId\n0.5\n", 8);
+    ASSERT_TRUE (decoded.ok());
+    EXPECT_EQ (decoded.value(), (PresetValues{ { "gainId", 0.5f } }));
+}
+
+TEST (PresetCodec, RefusesATextWhoseFirstLineIsNotTheProductName)
+{
+    for (const std::string text : { "", "Dravlen2Lite ", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dravlen2Lite\n", "x\nDravlen2Lite\n" })
+    {
+        SCOPED_TRACE (text);
+        const auto decoded = PresetCodec::decode (text, 8);
+        ASSERT_FALSE (decoded.ok());
+        EXPECT_EQ (decoded.error().message, "This is not a Dravlen2Lite preset!");
+    }
+
+    EXPECT_TRUE (PresetCodec::decode ("\xEF\xBB\xBF" "Dravlen2Lite", 8).ok()) << "a byte-order mark is no part of the line";
 }

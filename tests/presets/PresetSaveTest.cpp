@@ -94,11 +94,13 @@ TEST_F (PresetSave, ReplacingKeepsThePermissionsAndWritesThroughSymbolicLinks)
     ASSERT_EQ (symlink ("Real/Mine.zlm2", (folder / "Relative.zlm2").c_str()), 0);
     ASSERT_EQ (symlink ("Relative.zlm2", (folder / "Chain.zlm2").c_str()), 0);
 
+    // Each save sets another gain, so each one shows in the file.
+    float gain = 0.0f;
+
     for (const auto* link : { "Absolute.zlm2", "Relative.zlm2", "Chain.zlm2" })
     {
         SCOPED_TRACE (link);
-        setAwayFromDefaults();
-        parameters().setRawValue ("gainId", static_cast<float> (link[0]) / 10.0f);
+        parameters().setRawValue ("gainId", gain += 1.5f);
         ASSERT_FALSE (save (folder / link));
 
         EXPECT_TRUE (isLink (folder / link)) << "the link stays a link";
