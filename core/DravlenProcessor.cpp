@@ -17,7 +17,8 @@ DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterTable (createParameterTable()),
       parameterManager (*this, parameterTable, stateTag),
-      editorFactory (std::move (createEditorFor))
+      editorFactory (std::move (createEditorFor)),
+      history (getParameters())
 {
 }
 

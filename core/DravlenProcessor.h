@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterHistory.h"
 #include "core/ParameterManager.h"
 #include "core/WaveformFeed.h"
 #include "engine/Engine.h"
@@ -46,6 +47,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     ParameterManager& getParameterManager() noexcept { return parameterManager; }
+    // The user's undo history; it outlives any editor and is not part of the saved state.
+    ParameterHistory& getHistory() noexcept { return history; }
     const std::vector<ParameterManager::ParamData>& getParameterTable() const noexcept { return parameterTable; }
     const dsp::PeakMeterDataSource& getMeterSource() const noexcept { return engine; }
     // Read only on the audio thread, or once it has stopped.
@@ -64,6 +67,7 @@ private:
     dsp::Engine engine;
     WaveformFeed inputWaveform, outputWaveform;
     EditorFactory editorFactory;
+    ParameterHistory history;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)
 };

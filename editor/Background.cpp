@@ -42,11 +42,65 @@ Background::Background()
 
 Background::~Background() = default;
 
-void Background::resized()
+Background::Look Background::currentLook (float scale) const noexcept
 {
-    juce::Image image (juce::Image::ARGB, std::max (1, getWidth()), std::max (1, getHeight()), false);
-    juce::Graphics g (image);
+    return { scale,
+             getWidth(),
+             getHeight(),
+             bracketColour.getARGB(),
+             titleColour.getARGB(),
+             centreLineColour.getARGB(),
+             mainPowerOn,
+             transientsOn,
+             multibandOn,
+             parallelOn,
+             showDividers };
+}
 
+void Background::renderCache (float scale)
+{
+    const auto width = std::max (1, juce::roundToInt (static_cast<float> (getWidth()) * scale));
+    const auto height = std::max (1, juce::roundToInt (static_cast<float> (getHeight()) * scale));
+    cachedImage = juce::Image (juce::Image::RGB, width, height, false);
+
+    juce::Graphics g (cachedImage);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (getWidth()),
+                                                  static_cast<float> (height) / static_cast<float> (getHeight())));
+    paintPanel (g);
+    paintTitles (g);
+
+    if (showDividers)
+        paintDividers (g);
+
+    paintGuideLines (g);
+    cachedLook = currentLook (scale);
+}
+
+void Background::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! cachedImage.isValid() || cachedLook != currentLook (scale))
+        renderCache (scale);
+
+    // Undoes the scale the image was drawn at: one image pixel lands on one screen pixel.
+    g.drawImageTransformed (
+        cachedImage,
+        juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (cachedImage.getWidth()),
+                                      static_cast<float> (getHeight()) / static_cast<float> (cachedImage.getHeight())));
+}
+
+void Background::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu() && onContextMenu != nullptr)
+        onContextMenu();
+}
+
+void Background::paintPanel (juce::Graphics& g) const
+{
     g.fillAll (Palette::panel);
     g.setColour (Palette::topBar);
     g.fillRect (0, 0, getWidth(), topBarHeight);
@@ -55,24 +109,6 @@ void Background::resized()
     g.setColour (bracketColour.withAlpha (Palette::dimmedAlphaByte));
     strokeOpenPath (g, { { 12, 220 }, { 12, 210 }, { 495, 210 }, { 495, 220 } });
     strokeOpenPath (g, { { 512, 292 }, { 512, 282 }, { 605, 282 }, { 605, 292 } });
-
-    cachedImage = image;
-}
-
-void Background::paint (juce::Graphics& g)
-{
-    if (cachedImage.isValid())
-        g.drawImageTransformed (cachedImage,
-                                juce::AffineTransform::scale (
-                                    static_cast<float> (getWidth()) / static_cast<float> (cachedImage.getWidth()),
-                                    static_cast<float> (getHeight()) / static_cast<float> (cachedImage.getHeight())));
-
-    paintTitles (g);
-
-    if (showDividers)
-        paintDividers (g);
-
-    paintGuideLines (g);
 }
 
 void Background::paintTitles (juce::Graphics& g) const

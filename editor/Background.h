@@ -2,9 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <tuple>
+
 // The bottom-most layer of the editor: the panel, the top bar, the brackets, the guide lines behind
-// the waveform displays and the section titles. The static part is rendered once per size into
-// cachedImage, so the paint of every refresh tick only blits it and draws what the power flags dim.
+// the waveform displays and the section titles. All of it is rendered into cachedImage at the
+// window's physical resolution (zoom and display scale included), again only when that scale, the
+// size, a colour or a power flag changes; a paint otherwise just blits the part it needs, pixel for
+// pixel. A right-click calls onContextMenu.
 class Background : public juce::Component
 {
 public:
@@ -12,7 +17,9 @@ public:
     ~Background() override;
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    std::function<void()> onContextMenu;
 
     juce::Colour bracketColour{ juce::Colours::white };
     juce::Colour titleColour{ juce::Colours::white };
@@ -30,11 +37,17 @@ public:
     static constexpr int topBarHeight = 37;
 
 private:
+    // What the cached image was drawn for.
+    using Look = std::tuple<float, int, int, juce::uint32, juce::uint32, juce::uint32, bool, bool, bool, bool, bool>;
+    Look currentLook (float scale) const noexcept;
+    void renderCache (float scale);
+    void paintPanel (juce::Graphics& g) const;
     void paintTitles (juce::Graphics& g) const;
     static void paintDividers (juce::Graphics& g);
     void paintGuideLines (juce::Graphics& g) const;
 
     juce::Image cachedImage;
+    Look cachedLook{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Background)
 };

@@ -6,6 +6,7 @@
 #include "editor/Palette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -45,7 +46,7 @@ void showValue (ParameterComponentContinuous& control, float live)
 }
 } // namespace
 
-DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services)
+DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, ZoomServices zoomServices)
     : AudioProcessorEditor (p)
     , processor (p)
     , displayFont (EditorFonts::createDisplayFont())
@@ -64,6 +65,8 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services)
     , peakMeter (&p.getMeterSource())
     , outputDisplay (Palette::outputWaveform)
     , inputDisplay (Palette::inputWaveform)
+    , zoomSetting (zoomServices.settingsFile)
+    , showMenu (std::move (zoomServices.showMenu))
 {
     WaveformDisplay::discardWaiting (p.getInputWaveform());
     WaveformDisplay::discardWaiting (p.getOutputWaveform());
@@ -74,6 +77,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services)
     configureChildren (services);
 
     setSize (editorWidth, editorHeight);
+    applyScale();
 
     // The first frame already shows the true state, before the timer's first tick.
     updateGuiFromProcessor();
@@ -87,6 +91,7 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     background.bracketColour = Palette::caption;
     background.titleColour = Palette::caption;
     background.centreLineColour = Palette::grey;
+    background.onContextMenu = [this] { showZoomMenu(); };
     addAndMakeVisible (background);
 
     pluginNameButton.text = "DRAVLEN 2";
@@ -138,6 +143,13 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     companyLogo.colour = Palette::grey;
     companyLogo.openPage = services.openPage;
     addAndMakeVisible (companyLogo);
+
+    for (auto* knob : { &transientsControl, &multibandControl, &parallelControl, &gainControl })
+        knob->gesture.history = &processor.getHistory();
+
+    for (auto* button : std::initializer_list<ParameterComponentDiscrete*>{
+             &pluginNameButton, &transientsPowerButton, &multibandPowerButton, &parallelPowerButton })
+        button->gesture.history = &processor.getHistory();
 }
 
 void DravlenEditor::configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
@@ -156,8 +168,27 @@ void DravlenEditor::configureKnob (Knob& knob, const juce::String& caption, std:
 
 void DravlenEditor::wirePresetButtons()
 {
-    const std::array<std::function<void()>, 4> actions{ [this] { presetActions.previousPreset(); },
-                                                        [this] { presetActions.nextPreset(); },
+    // A preset changes each parameter in a gesture of its own; the user undoes the load as one step.
+    auto& history = processor.getHistory();
+    const auto asOneStep = [&history] (std::function<void()> load)
+    {
+        return [&history, load = std::move (load)]
+        {
+            history.beginTransaction ("Load preset");
+            load();
+            history.endTransaction();
+        };
+    };
+
+    presetActions.launchFileDialog = [asOneStep, launch = std::move (presetActions.launchFileDialog)] (
+                                         const FileDialogRequest& request, FileDialogResult onResult)
+    {
+        launch (request, [asOneStep, onResult = std::move (onResult)] (const juce::File& chosen)
+                { asOneStep ([&] { onResult (chosen); })(); });
+    };
+
+    const std::array<std::function<void()>, 4> actions{ asOneStep ([this] { presetActions.previousPreset(); }),
+                                                        asOneStep ([this] { presetActions.nextPreset(); }),
                                                         [this] { presetActions.loadPreset(); },
                                                         [this] { presetActions.savePreset(); } };
 
@@ -216,10 +247,75 @@ void DravlenEditor::resized()
     peakMeter.setBounds (518, 45, 80, 230);
 }
 
+bool DravlenEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+
+    if (! modifiers.isCommandDown() || modifiers.isAltDown())
+        return false;
+
+    const auto letter = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
+    auto& history = processor.getHistory();
+
+    if (letter == 'z' && ! modifiers.isShiftDown())
+        history.undo();
+    else if (letter == 'z' || (letter == 'y' && ! modifiers.isShiftDown()))
+        history.redo();
+    else
+        return false;
+
+    updateGuiFromProcessor();
+    return true;
+}
+
+void DravlenEditor::setZoom (float zoom)
+{
+    zoomSetting.set (zoom);
+    applyScale();
+}
+
+void DravlenEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    applyScale();
+}
+
+// The framework's editor carries the one transform a host may set; the zoom rides on it.
+void DravlenEditor::applyScale()
+{
+    AudioProcessorEditor::setScaleFactor (hostScale * zoomSetting.get());
+}
+
+void DravlenEditor::showZoomMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Zoom");
+
+    for (size_t i = 0; i < ZoomSetting::steps.size(); ++i)
+    {
+        const auto step = ZoomSetting::steps[i];
+        menu.addItem (static_cast<int> (i) + 1, juce::String (juce::roundToInt (step * 100.0f)) + " %", true,
+                      step == getZoom());
+    }
+
+    showMenu (menu,
+              [safeThis = juce::Component::SafePointer<DravlenEditor> (this)] (int chosen)
+              {
+                  if (safeThis != nullptr && chosen >= 1 && chosen <= static_cast<int> (ZoomSetting::steps.size()))
+                      safeThis->setZoom (ZoomSetting::steps[static_cast<size_t> (chosen - 1)]);
+              });
+}
+
 void DravlenEditor::timerCallback()
+{
+    refresh();
+}
+
+void DravlenEditor::refresh()
 {
     inputDisplay.takeFrom (processor.getInputWaveform());
     outputDisplay.takeFrom (processor.getOutputWaveform());
+    peakMeter.refresh();
     updateGuiFromProcessor();
 }
 
@@ -231,8 +327,6 @@ void DravlenEditor::updateGuiFromProcessor()
     const auto multiband = master && isOn (manager, ParameterIds::multibandPower);
     const auto parallel = master && isOn (manager, ParameterIds::parallelPower);
 
-    background.mainPowerOn = master;
-
     for (const auto& [knob, on] :
          std::initializer_list<std::pair<Knob*, bool>>{ { &transientsControl, transients },
                                                                     { &multibandControl, multiband },
@@ -243,10 +337,15 @@ void DravlenEditor::updateGuiFromProcessor()
         knob->valueField.setEnabled (on);
     }
 
-    background.transientsOn = transients;
-    background.multibandOn = multiband;
-    background.parallelOn = parallel;
-    background.repaint();
+    // The titles and the centre line dim with the power; the background redraws only then.
+    const std::array<std::pair<bool*, bool>, 4> panelFlags{ { { &background.mainPowerOn, master },
+                                                              { &background.transientsOn, transients },
+                                                              { &background.multibandOn, multiband },
+                                                              { &background.parallelOn, parallel } } };
+
+    for (const auto& [flag, on] : panelFlags)
+        if (std::exchange (*flag, on) != on)
+            background.repaint();
 
     // The name button is never disabled: it is how the master power is switched back on.
     for (auto* component : std::initializer_list<juce::Component*>{ &outputDisplay, &inputDisplay, &transientsPowerButton,

@@ -2,15 +2,16 @@
 
 #include "editor/Background.h"
 #include "editor/EditorServices.h"
-#include "editor/PresetActions.h"
+#include "editor/Knob.h"
 #include "editor/PeakMeter.h"
 #include "editor/PluginNameButton.h"
 #include "editor/PowerSwitch.h"
+#include "editor/PresetActions.h"
 #include "editor/PresetButton.h"
 #include "editor/PresetLabel.h"
-#include "editor/Knob.h"
 #include "editor/TextLink.h"
 #include "editor/WaveformDisplay.h"
+#include "editor/ZoomSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -22,16 +23,29 @@ class DravlenProcessor;
 // The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
 // processor by a 20 ms refresh that dims the controls of switched-off sections, shows every
 // parameter's current value and moves the processor's new waveform points into the two displays.
+// The refresh repaints only what changed, so an idle window costs next to nothing. The whole panel
+// is scaled by the user's zoom (a right-click on the panel) times the host's scale factor, and
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo the user's changes in the processor's history.
 class DravlenEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {});
+    explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {}, ZoomServices zoomServices = {});
     ~DravlenEditor() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void setScaleFactor (float newScale) override;
 
-    // One refresh: the power flags, the dimming and the values shown.
+    // The user's zoom, one of ZoomSetting::steps; setting it stores it for the next window too.
+    float getZoom() const noexcept { return zoomSetting.get(); }
+    void setZoom (float zoom);
+    void showZoomMenu();
+
+    // One refresh tick: new waveform points, the meter, then updateGuiFromProcessor().
+    void refresh();
+
+    // The power flags, the dimming and the values shown.
     void updateGuiFromProcessor();
 
     static constexpr int editorWidth = 625;
@@ -62,6 +76,7 @@ private:
     void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
                         int bipolar);
     void wirePresetButtons();
+    void applyScale();
 
     DravlenProcessor& processor;
     const juce::Font displayFont;
@@ -78,6 +93,9 @@ private:
     Knob gainControl;
     PeakMeter peakMeter;
     WaveformDisplay outputDisplay, inputDisplay;
+    ZoomSetting zoomSetting;
+    const ZoomServices::MenuLauncher showMenu;
+    float hostScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
 };

@@ -99,7 +99,8 @@ void Knob::commitValueField()
     showValueText = true;
     repaint();
     valueField.setVisible (false);
-    clampAndUpdateParameter (static_cast<float> (leadingNumber (valueField.getText().toStdString())));
+    const auto typed = static_cast<float> (leadingNumber (valueField.getText().toStdString()));
+    gesture.around ([this, typed] { clampAndUpdateParameter (typed); });
 }
 
 juce::String Knob::readoutText (float value) const

@@ -10,7 +10,8 @@ constexpr int maximumDecimals = 6;
 } // namespace
 
 ParameterComponentContinuous::ParameterComponentContinuous (ParameterManager& parameterManager, juce::String id)
-    : manager (&parameterManager)
+    : gesture (parameterManager, id)
+    , manager (&parameterManager)
     , parameterId (std::move (id))
 {
     dragStartValue = manager->getRawDefaultValue (parameterId);
@@ -57,7 +58,13 @@ void ParameterComponentContinuous::mouseDrag (const juce::MouseEvent& event)
     const auto normalised = static_cast<double> (range.convertTo0to1 (dragStartValue)) + dy / -dragPixelsPerRange;
     const auto limited = static_cast<float> (std::max (0.0, std::min (1.0, normalised)));
 
+    gesture.begin();
     clampAndUpdateParameter (range.convertFrom0to1 (limited));
+}
+
+void ParameterComponentContinuous::mouseUp (const juce::MouseEvent&)
+{
+    gesture.end();
 }
 
 void ParameterComponentContinuous::mouseDoubleClick (const juce::MouseEvent&)
@@ -112,5 +119,5 @@ juce::String ParameterComponentContinuous::getUnitLabel() const
 
 void ParameterComponentContinuous::resetToDefault()
 {
-    clampAndUpdateParameter (manager->getRawDefaultValue (parameterId));
+    gesture.around ([this] { clampAndUpdateParameter (manager->getRawDefaultValue (parameterId)); });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/ParameterManager.h"
+#include "editor/ParameterGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A control bound to a continuous parameter: a vertical drag sets it (250 pixels cover the whole
-// range, up increases), a double-click resets it to its default. It always draws and starts from the
-// live parameter value; shownValue only tells the editor's refresh whether a repaint is due.
+// range, up increases), a double-click resets it to its default. A drag, from its first move to
+// the mouse's release, is one gesture; so is a reset. It always draws and starts from the live
+// parameter value; shownValue only tells the editor's refresh whether a repaint is due.
 class ParameterComponentContinuous : public juce::Component
 {
 public:
@@ -15,6 +17,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
@@ -32,6 +35,8 @@ public:
 
     // The real value last shown; the editor's refresh keeps it.
     float shownValue = 0.0f;
+
+    ParameterGesture gesture;
 
 protected:
     float getLiveValue() const;

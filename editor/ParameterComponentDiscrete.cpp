@@ -1,7 +1,8 @@
 #include "editor/ParameterComponentDiscrete.h"
 
 ParameterComponentDiscrete::ParameterComponentDiscrete (ParameterManager& parameterManager, juce::String id)
-    : manager (&parameterManager)
+    : gesture (parameterManager, id)
+    , manager (&parameterManager)
     , parameterId (std::move (id))
 {
 }
@@ -28,7 +29,7 @@ void ParameterComponentDiscrete::mouseDown (const juce::MouseEvent&)
     else if (value < minimum)
         value = minimum;
 
-    manager->setRawValue (parameterId, value);
+    gesture.around ([this, value] { manager->setRawValue (parameterId, value); });
 }
 
 void ParameterComponentDiscrete::paint (juce::Graphics& g)

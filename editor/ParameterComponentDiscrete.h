@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/ParameterManager.h"
+#include "editor/ParameterGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A control bound to a stepped parameter: a click steps the parameter to its next state. The
+// A control bound to a stepped parameter: a click, one gesture, steps the parameter to its next state. The
 // control shows currentValue, which the editor's refresh copies in from the parameter; the look
 // therefore changes on the refresh after a click, never on the click itself.
 class ParameterComponentDiscrete : public juce::Component
@@ -24,6 +25,8 @@ public:
     // The value shown, in real units; only the editor's refresh writes it.
     float currentValue = 0.0f;
     int numStates = 2;
+
+    ParameterGesture gesture;
 
 private:
     ParameterManager* const manager;

@@ -50,6 +50,20 @@ void PeakMeter::readSource()
         peaks[(size_t)channel] = source->getMaxValue (channel);
 }
 
+void PeakMeter::refresh()
+{
+    if (! isEnabled())
+        return;
+
+    const auto shownLevels = levels;
+    const auto shownClips = clipped;
+    const auto shownPeaks = peaks;
+    readSource();
+
+    if (levels != shownLevels || clipped != shownClips || peaks != shownPeaks)
+        repaint();
+}
+
 void PeakMeter::paint (juce::Graphics& g)
 {
     const auto width = getWidth();

@@ -7,8 +7,8 @@
 #include <array>
 
 // The two-channel output meter: a bar, a clip box and the held peak of each channel. It reads the
-// engine through DataSource whenever it paints (the editor repaints it on every refresh) and keeps
-// the readings, which it draws unchanged while it is disabled.
+// engine through DataSource whenever it paints and on the editor's refresh, which repaints it only
+// when a reading changed; it keeps the readings, which it draws unchanged while it is disabled.
 class PeakMeter : public juce::Component
 {
 public:
@@ -18,6 +18,9 @@ public:
     ~PeakMeter() override;
 
     void paint (juce::Graphics& g) override;
+
+    // Reads the source and repaints if anything it shows changed.
+    void refresh();
 
     // The text shown for a held peak in dB: "-inf" below the meter's floor.
     static juce::String peakText (float peakDecibels);

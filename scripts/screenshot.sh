@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Standalone application under a virtual X server and saves a PNG screenshot of its window.
-# Usage: scripts/screenshot.sh [output.png]   (default: <build>/screenshots/editor.png)
+# Runs the Standalone application under a virtual X server and saves PNG screenshots of its window,
+# at 100 % and at the 200 % zoom.
+# Usage: scripts/screenshot.sh [output.png]   (default: <build>/screenshots/editor.png; the 200 %
+#        picture goes beside it as <name>-200.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,13 +16,17 @@ cmake --build "$build" --target Dravlen2Lite_Standalone -j"${JOBS:-2}"
 binary=$(realpath "$build/Dravlen2Lite_artefacts/Release/Standalone/Dravlen2Lite")
 mkdir -p "$(dirname "$output")"
 
-# The application keeps its settings under HOME; give it a throw-away one.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shoot <zoom> <output>: one run of the application, with a throw-away HOME whose settings hold the zoom.
+shoot() {
+    local zoom=$1 picture=$2 scratch
+    scratch=$(mktemp -d)
+    mkdir -p "$scratch/config/ZLM"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="zoom" val="%s"/>\n</PROPERTIES>\n' \
+        "$zoom" > "$scratch/config/ZLM/Dravlen2Lite.settings"
 
-HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-    xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-    bash -s "$binary" "$output" <<'INNER'
+    HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24" \
+        bash -s "$binary" "$picture" <<'INNER' || { rm -rf "$scratch"; return 1; }
 set -euo pipefail
 binary=$1
 output=$2
@@ -47,5 +53,9 @@ fi
 sleep 2
 import -window "$window" "$output"
 INNER
+    rm -rf "$scratch"
+    echo "Saved $picture"
+}
 
-echo "Saved $output"
+shoot 1 "$output"
+shoot 2 "${output%.png}-200.png"

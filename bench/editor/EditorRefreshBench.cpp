@@ -1,19 +1,28 @@
-#include "core/ParameterTable.h"
+#include "RepaintRecorder.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 #include "editor/DravlenEditor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace
 {
-// The editor as a host shows it, with a preset folder that holds nothing.
+// The editor as a host shows it, with a preset folder that holds nothing and settings of its own.
+// Like a window, it paints after each tick only the areas the tick asked to repaint.
 struct OpenEditor
 {
     OpenEditor()
     {
         EditorServices services;
         services.presetFolder = folder.getFullPathName().toStdString();
-        editor = std::make_unique<DravlenEditor> (processor, std::move (services));
+        ZoomServices zoomServices;
+        zoomServices.settingsFile = folder.getChildFile ("Dravlen2Lite.settings");
+        editor = std::make_unique<DravlenEditor> (processor, std::move (services), std::move (zoomServices));
+        editor->setVisible (true);
+        recorder = &RepaintRecorder::attachTo (*editor);
+        paintWholeWindow();
     }
 
     ~OpenEditor()
@@ -22,9 +31,11 @@ struct OpenEditor
         folder.deleteRecursively();
     }
 
-    // What the framework does after each tick: the background's repaint covers the whole window.
-    void paintWindow()
+    void paintWindow() { recorder->paintDirty (canvas); }
+
+    void paintWholeWindow()
     {
+        recorder->take();
         juce::Graphics g (canvas);
         editor->paintEntireComponent (g, false);
     }
@@ -33,8 +44,9 @@ struct OpenEditor
                                  .getNonexistentChildFile ("dravlen-editor-bench", {}, false) };
     DravlenProcessor processor;
     std::unique_ptr<DravlenEditor> editor;
-    juce::Image canvas{ juce::Image::ARGB, DravlenEditor::editorWidth,
-                        DravlenEditor::editorHeight, true, juce::SoftwareImageType() };
+    RepaintRecorder* recorder = nullptr;
+    juce::Image canvas{ juce::Image::ARGB, DravlenEditor::editorWidth, DravlenEditor::editorHeight, true,
+                        juce::SoftwareImageType() };
 };
 
 // Nothing changes between ticks: the cost of an idle, open window.
@@ -44,12 +56,26 @@ void idleRefreshTick (benchmark::State& state)
 
     for (auto _ : state)
     {
-        open.editor->updateGuiFromProcessor();
+        open.editor->refresh();
         open.paintWindow();
         benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
     }
 }
 BENCHMARK (idleRefreshTick)->Unit (benchmark::kMicrosecond);
+
+// For comparison: a tick followed by painting the whole window, whatever changed.
+void wholeWindowRefreshTick (benchmark::State& state)
+{
+    OpenEditor open;
+
+    for (auto _ : state)
+    {
+        open.editor->refresh();
+        open.paintWholeWindow();
+        benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
+    }
+}
+BENCHMARK (wholeWindowRefreshTick)->Unit (benchmark::kMicrosecond);
 
 // A host automates the gain and flips a section on and off: every tick has something new to show.
 void automatedRefreshTick (benchmark::State& state)
@@ -62,13 +88,46 @@ void automatedRefreshTick (benchmark::State& state)
     {
         manager.setRawValue (ParameterIds::gain, static_cast<float> (tick % 96 - 48));
         manager.setRawValue (ParameterIds::multibandPower, static_cast<float> (tick % 2));
-        open.editor->updateGuiFromProcessor();
+        open.editor->refresh();
         open.paintWindow();
         benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
         ++tick;
     }
 }
 BENCHMARK (automatedRefreshTick)->Unit (benchmark::kMicrosecond);
+
+// Audio playing: between two ticks the processor renders a point's worth of a tone whose level
+// moves, so every tick brings new waveform points and a new meter reading. Only the tick and the
+// paint are timed.
+void audioRefreshTick (benchmark::State& state)
+{
+    OpenEditor open;
+    constexpr double sampleRate = 44100.0;
+    const auto blockSize = WaveformFeed::samplesPerPoint (sampleRate);
+    open.processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto level = 0.2f + 0.7f * static_cast<float> (tick % 10) / 10.0f;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, level * std::sin (0.05f * static_cast<float> (i + tick * blockSize)));
+
+        open.processor.processBlock (block, midi);
+        ++tick;
+        state.ResumeTiming();
+
+        open.editor->refresh();
+        open.paintWindow();
+        benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
+    }
+}
+BENCHMARK (audioRefreshTick)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 // The editor's components and timers need JUCE running, with this thread as the message thread.

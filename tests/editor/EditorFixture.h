@@ -41,7 +41,15 @@ protected:
         services.showError = [this] (const std::string& title, const std::string& message)
         { errors.add (juce::String (title) + ": " + juce::String (message)); };
 
-        editorInstance.emplace (processor, std::move (services));
+        ZoomServices zoomServices;
+        zoomServices.settingsFile = settingsFile();
+        zoomServices.showMenu = [this] (const juce::PopupMenu& menu, std::function<void (int)> onChoice)
+        {
+            shownMenus.push_back (menu);
+            pendingMenuChoice = std::move (onChoice);
+        };
+
+        editorInstance.emplace (processor, std::move (services), std::move (zoomServices));
     }
 
     // The user picks file in the open dialog (juce::File() cancels it).
@@ -60,7 +68,12 @@ protected:
 
     juce::String shownPresetName() { return editor().getPresetLabel().text; }
 
+    juce::File settingsFile() const { return settingsFolder / "Dravlen2Lite.settings"; }
+
     TemporaryFolder presetFolder;
+    TemporaryFolder settingsFolder;
+    std::vector<juce::PopupMenu> shownMenus;
+    std::function<void (int)> pendingMenuChoice;
     juce::Array<juce::URL> openedPages;
     std::vector<FileDialogRequest> dialogRequests;
     FileDialogResult pendingDialog;

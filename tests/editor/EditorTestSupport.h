@@ -14,7 +14,7 @@ juce::Image render (juce::Component& component);
 
 // A mouse event on component at position, whose button went down at downPosition.
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
-                             int numberOfClicks = 1);
+                             int numberOfClicks = 1, juce::ModifierKeys modifiers = {});
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position);
 
 // Delivers what components posted to the message queue (a text field's Return and focus loss
