@@ -123,9 +123,22 @@ float storedValue (const ParameterManager::ParamData& data, float value)
     return data.range.snapToLegalValue (value);
 }
 
+bool isSameStep (const ParameterManager::ParamData& data, float first, float second)
+{
+    // Snapping leaves float residue in the last bits, far below any step.
+    return std::abs (first - second) <= std::max (data.range.interval, 1.0e-6f) * 1.0e-3f;
+}
+
 juce::String formatValue (const ParameterManager::ParamData& data, float value)
 {
-    return isSwitch (data) ? data.valueToText (value) : formatNumber (value);
+    if (isSwitch (data))
+        return data.valueToText (value);
+
+    // As many decimals as the step has: 0.1 in steps of 0.1 reads "0.1", never "0.100002".
+    const auto interval = static_cast<double> (data.range.interval);
+    const auto decimals = interval > 0.0 ? std::max (0, static_cast<int> (std::ceil (-std::log10 (interval) - 1.0e-9))) : 6;
+    const auto scale = std::pow (10.0, decimals);
+    return formatNumber (static_cast<float> (std::round (static_cast<double> (value) * scale) / scale));
 }
 
 juce::String formatNumber (float value)

@@ -29,7 +29,10 @@ Outcome<Setting> parse (const juce::String& assignment, const Table& table);
 // The value the parameter stores for a setting: snapped to the parameter's step.
 float storedValue (const ParameterManager::ParamData& data, float value);
 
-// "on"/"off" for a switch, otherwise the number in its shortest form, with no unit.
+// Whether two values are the same step of the parameter, apart from float residue.
+bool isSameStep (const ParameterManager::ParamData& data, float first, float second);
+
+// "on"/"off" for a switch, otherwise the number at its step's precision, with no unit.
 juce::String formatValue (const ParameterManager::ParamData& data, float value);
 
 // The number in its shortest form, up to six significant digits ("0.1", "-48", "75").

@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <initializer_list>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace Interruption
@@ -86,6 +88,18 @@ Result render (juce::AudioFormatReader& input, DravlenProcessor& processor, int 
             break;
         }
 
+        // A NaN or infinity would spread through every filter and level after it.
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = inputView.getWritePointer (channel);
+            for (int i = 0; i < length; ++i)
+                if (! std::isfinite (samples[i]))
+                {
+                    samples[i] = 0.0f;
+                    ++result.nonFiniteSamples;
+                }
+        }
+
         for (int channel = 0; channel < numChannels; ++channel)
             outputView.copyFrom (channel, 0, inputView, channel, 0, length);
 
@@ -123,19 +137,25 @@ struct Measurements
 };
 
 // A value between two steps is stored at the nearer one; say so rather than let the user believe
-// the render used the typed value.
+// the render used the typed value. A setting a later one overrides changes nothing to note.
 void noteSnappedSettings (const RenderRequest& request, const ParameterSettings::Table& table, std::ostream& errors)
 {
-    for (const auto& setting : request.settings)
-    {
-        const auto& data = *ParameterSettings::find (table, setting.id);
-        const auto stored = ParameterSettings::storedValue (data, setting.value);
+    const auto& settings = request.settings;
 
-        if (! juce::approximatelyEqual (stored, setting.value))
-            errors << CommandLine::toolName << ": note: " << setting.id << "="
-                   << ParameterSettings::formatNumber (setting.value) << " is stored as "
-                   << ParameterSettings::formatValue (data, stored) << " (steps of "
-                   << ParameterSettings::formatNumber (data.range.interval) << ")" << std::endl;
+    for (auto setting = settings.begin(); setting != settings.end(); ++setting)
+    {
+        const auto overridden = std::any_of (std::next (setting), settings.end(),
+                                             [&] (const auto& later) { return later.id == setting->id; });
+        const auto& data = *ParameterSettings::find (table, setting->id);
+        const auto stored = ParameterSettings::storedValue (data, setting->value);
+
+        if (overridden || ParameterSettings::isSameStep (data, stored, setting->value))
+            continue;
+
+        errors << CommandLine::toolName << ": note: " << setting->id << "="
+               << ParameterSettings::formatNumber (setting->value) << " is stored as "
+               << ParameterSettings::formatValue (data, stored) << " (steps of "
+               << ParameterSettings::formatNumber (data.range.interval) << ")" << std::endl;
     }
 }
 
@@ -231,19 +251,25 @@ juce::Result writePlot (const Measurements& measured, const InputSignal& input,
 }
 
 // An integer file clips what lies beyond full scale, where a host's float path would not.
-juce::StringArray clipNotes (const OutputPlan& plan, const SignalLevels& outputLevels)
+juce::StringArray renderNotes (const OutputPlan& plan, const SignalLevels& outputLevels, juce::int64 nonFinite)
 {
+    juce::StringArray notes;
+
+    if (nonFinite > 0)
+        notes.add (juce::String (nonFinite) + " input samples were not numbers (NaN or infinity) and were rendered "
+                   + "as silence; the levels are those of the other samples");
+
     const auto clipped = outputLevels.samplesBeyondFullScale();
+    if (clipped > 0 && plan.output.format.bitsPerSample != AudioFiles::floatBits)
+        notes.add (juce::String (clipped) + " output samples lie beyond full scale and are clipped in the "
+                   + AudioFiles::describe (plan.output.format) + " file; lower " + ParameterIds::gain + " or use --float");
 
-    if (clipped == 0 || plan.output.format.bitsPerSample == AudioFiles::floatBits)
-        return {};
-
-    return { juce::String (clipped) + " output samples lie beyond full scale and are clipped in the "
-             + AudioFiles::describe (plan.output.format) + " file; lower " + ParameterIds::gain + " or use --float" };
+    return notes;
 }
 
 RenderFacts describe (const RenderRequest& request, const InputSignal& input, const OutputPlan& plan,
-                      const juce::StringArray& settings, const Measurements& measured, double processingSeconds)
+                      const juce::StringArray& settings, const Measurements& measured,
+                      const Renderer::Result& rendered)
 {
     auto inputName = input.description;
     if (plan.demoCopy.has_value())
@@ -262,8 +288,8 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              settings,
              measured.inputLevels,
              measured.outputLevels,
-             processingSeconds,
-             clipNotes (plan, measured.outputLevels) };
+             rendered.processingSeconds,
+             renderNotes (plan, measured.outputLevels, rendered.nonFiniteSamples) };
 }
 } // namespace
 
@@ -344,7 +370,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
             return fail (moved.getErrorMessage());
 
     if (! request.quiet)
-        out << RenderSummary::format (describe (request, *input, *plan, settings, measured, rendered.processingSeconds))
+        out << RenderSummary::format (describe (request, *input, *plan, settings, measured, rendered))
             << std::flush;
 
     return CommandLine::rendered;

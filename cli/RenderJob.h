@@ -32,6 +32,7 @@ struct Result
 {
     juce::Result outcome = juce::Result::ok();
     double processingSeconds = 0.0; // time spent inside the processor only
+    juce::int64 nonFiniteSamples = 0; // NaN or infinite input samples, rendered as silence
 };
 
 // Sets each parameter through the parameter tree, as the editor or a host would; later ones win.

@@ -240,3 +240,30 @@ TEST (RenderStart, IsAtTheSettingsFromTheFirstSample)
     EXPECT_NEAR (levelDifference (0, 480), -12.0, 0.05);
     EXPECT_NEAR (levelDifference (12000, 12000), -12.0, 0.05);
 }
+
+// A preset given by name alone is found in the preset folder; a missing one is reported with both
+// places looked in.
+TEST (PresetByName, IsFoundInThePresetFolder)
+{
+    TemporaryFolder folder;
+    const auto presets = folder / "data/ZLM/presets/Dravlen2Lite";
+    ASSERT_TRUE (presets.createDirectory());
+    presets.getChildFile ("Punchy Drums.zlm2").replaceWithText (presetText ({ { ParameterIds::gain, 0.25f } }));
+    writeAudio (folder / "in.wav", testSignal (2, 44100.0, 0.3), 44100.0, 32);
+
+    ToolProcess::Options options;
+    options.variables = { { "XDG_DATA_HOME", folder.path ("data") } };
+    const auto found = ToolProcess::run ({ "--preset", "Punchy Drums.zlm2", folder.path ("in.wav"), folder.path ("out.wav") },
+                                         options);
+    ASSERT_EQ (found.exitCode, 0) << found.err;
+    const auto expectedGain = parameterData (ParameterIds::gain).range.convertFrom0to1 (0.25f);
+    EXPECT_NE (found.out.find (std::string (ParameterIds::gain) + "=" + juce::String (expectedGain).toStdString()),
+               std::string::npos)
+        << found.out;
+
+    const auto missing = ToolProcess::run ({ "--preset", "Nothing Here", folder.path ("in.wav"), folder.path ("out.wav") },
+                                           options);
+    EXPECT_EQ (missing.exitCode, 1);
+    EXPECT_NE (missing.err.find ("no preset \"Nothing Here\""), std::string::npos) << missing.err;
+    EXPECT_NE (missing.err.find (presets.getFullPathName().toStdString()), std::string::npos) << missing.err;
+}

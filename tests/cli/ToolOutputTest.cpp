@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -272,4 +273,65 @@ TEST (Settings, ClippingIntoAnIntegerFileIsNoted)
         const auto output = readAudio (folder / "out.wav").samples;
         EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()) > 1.0f, floatOutput);
     }
+}
+
+// A note appears only where the stored value really differs from the typed one, and shows the
+// value as the parameter holds it.
+TEST (Settings, NotesOnlyRealChanges)
+{
+    TemporaryFolder folder;
+    writeAudio (folder / "in.wav", testSignal (2, 44100.0, 0.2), 44100.0, 16);
+    const std::string gain = ParameterIds::gain, transients = ParameterIds::transients;
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        { { gain + "=3.3" }, "" },
+        { { gain + "=0.1" }, "" },
+        { { gain + "=3.33" }, gain + "=3.33 is stored as 3.3 (steps of 0.1)" },
+        { { transients + "=60" }, transients + "=60 is stored as 50 (steps of 25)" },
+        { { transients + "=60", transients + "=75" }, "" },
+    };
+
+    for (const auto& [settings, note] : cases)
+    {
+        SCOPED_TRACE (settings.back());
+        std::vector<std::string> arguments;
+        for (const auto& setting : settings)
+            arguments.insert (arguments.end(), { "--set", setting });
+        arguments.insert (arguments.end(), { folder.path ("in.wav"), folder.path ("out.wav") });
+
+        const auto result = ToolProcess::run (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_EQ (result.err, note.empty() ? "" : "dravlen2lite-render: note: " + note + "\n");
+        EXPECT_EQ (result.out.find ("00001"), std::string::npos) << result.out;
+        EXPECT_EQ (result.out.find ("99999"), std::string::npos) << result.out;
+    }
+}
+
+// NaN and infinite input samples are rendered as silence and counted; the levels are those of the
+// finite samples.
+TEST (Settings, NonFiniteInputIsCountedAndLevelsStayFinite)
+{
+    TemporaryFolder folder;
+    juce::Random random (7);
+    juce::AudioBuffer<float> noise (2, 44100);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, 0.5477f * (2.0f * random.nextFloat() - 1.0f)); // -10 dBFS RMS
+    const auto finiteRms = noise.getRMSLevel (0, 0, noise.getNumSamples());
+    noise.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    noise.setSample (1, 2000, std::numeric_limits<float>::infinity());
+    noise.setSample (0, 30000, -std::numeric_limits<float>::infinity());
+    writeAudio (folder / "in.wav", noise, 44100.0, 32);
+
+    const auto result = ToolProcess::run ({ folder.path ("in.wav"), folder.path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_NE (result.out.find ("note: 3 input samples were not numbers (NaN or infinity)"), std::string::npos)
+        << result.out;
+    EXPECT_EQ (result.out.find ("-inf"), std::string::npos) << result.out;
+    const auto inputRow = summaryRow (result.out, "input");
+    ASSERT_EQ (inputRow.size(), 4u) << result.out;
+    EXPECT_NEAR (inputRow[2], decibels (finiteRms), 0.1);
+    const auto output = readAudio (folder / "out.wav").samples;
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_TRUE (std::isfinite (output.getRMSLevel (channel, 0, output.getNumSamples())));
 }
