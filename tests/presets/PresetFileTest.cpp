@@ -218,7 +218,7 @@ TEST_F (PresetFile, ShortCountSetsItsEntriesWhereverTheyStandAndResetsTheRest)
         std::string count;
         Values named;
     } cases[] = {
-        { "last parameter alone", { { "gainId", "0.6" } }, "1", { { "gainId", 9.6f } } },
+        { "last parameter alone", { { "gainId", "0.5625" } }, "1", { { "gainId", 6.0f } } },
         { "last two, reversed", { { "gainId", "0.25" }, { "parallelId", "1" } }, "2",
           { { "gainId", -24.0f }, { "parallelId", 100.0f } } },
         { "entries beyond the count", { { "gainId", "0.75" }, { "transientsId", "1" }, { "multibandId", "1" } }, "1",
