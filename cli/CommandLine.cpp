@@ -197,7 +197,7 @@ namespace CommandLine
 {
 namespace
 {
-const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q" };
+const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q", "--json" };
 const juce::StringArray valueOptions{ "--set", "--preset", "--block", "--plot", "--write-input" };
 const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
@@ -220,6 +220,8 @@ void applyFlag (RenderRequest& request, const juce::String& option)
         request.useDemo = true;
     else if (option == "--float")
         request.floatOutput = true;
+    else if (option == "--json")
+        request.json = true;
     else
         request.quiet = true;
 }
@@ -376,8 +378,10 @@ Options:
   --demo               render the built-in demo signal instead of INPUT
                        ({demoSeconds} s of drums, bass and pad, stereo, {demoRate} Hz, {demoBits}-bit)
   --write-input FILE   with --demo: save the demo signal itself too
-  --plot FILE.png      draw input against output ({plotWidth} x {plotHeight} PNG): waveforms,
-                       output level in dB over time, and the settings used
+  --plot FILE.png      draw input against output ({plotWidth} x {plotHeight} PNG): waveforms, level
+                       in dB and short-term loudness over time, and the settings used
+  --json               print the summary as one JSON object on standard output instead:
+                       input, output, settings, levels, loudness, timing and notes
   --quiet, -q          print nothing but errors
   --list-params        print the parameters: id, name, range, step, default, unit
   --help, -h           print this help

@@ -72,6 +72,7 @@ struct RenderRequest
     int blockSize = defaultBlockSize;
     bool floatOutput = false;
     bool quiet = false;
+    bool json = false;
 };
 
 namespace CommandLine

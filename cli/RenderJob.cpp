@@ -124,16 +124,29 @@ namespace
 // What is measured while the audio passes: levels for the summary, overviews for the plot.
 struct Measurements
 {
-    Measurements (int numChannels, juce::int64 totalSamples, int plotColumns)
+    Measurements (int numChannels, double sampleRate, juce::int64 totalSamples, int plotColumns)
         : inputLevels (numChannels)
         , outputLevels (numChannels)
         , inputOverview (totalSamples, plotColumns)
         , outputOverview (totalSamples, plotColumns)
+        , inputLoudness (numChannels, sampleRate)
+        , outputLoudness (numChannels, sampleRate)
     {
+    }
+
+    void add (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
+    {
+        inputLevels.add (in);
+        outputLevels.add (out);
+        inputOverview.add (in);
+        outputOverview.add (out);
+        inputLoudness.add (in);
+        outputLoudness.add (out);
     }
 
     SignalLevels inputLevels, outputLevels;
     SignalOverview inputOverview, outputOverview;
+    LoudnessMeter inputLoudness, outputLoudness;
 };
 
 // A value between two steps is stored at the nearer one; say so rather than let the user believe
@@ -208,10 +221,7 @@ Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, Dravl
         Renderer::render (*input.reader, processor, request.blockSize,
                           [&] (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
                           {
-                              measured.inputLevels.add (in);
-                              measured.outputLevels.add (out);
-                              measured.inputOverview.add (in);
-                              measured.outputOverview.add (out);
+                              measured.add (in, out);
                               samplesDone += in.getNumSamples();
                               progress.update (samplesDone);
                               if (Interruption::requested())
@@ -244,7 +254,11 @@ juce::String plotCaption (const juce::StringArray& settings, const RenderRequest
 juce::Result writePlot (const Measurements& measured, const InputSignal& input,
                                                    const OutputPlan& plan, const juce::String& caption)
 {
-    const RenderPlot::Content content{ measured.inputOverview, measured.outputOverview, input.seconds(),
+    const RenderPlot::Content content{ measured.inputOverview,
+                                       measured.outputOverview,
+                                       measured.inputLoudness.shortTermLufs(),
+                                       measured.outputLoudness.shortTermLufs(),
+                                       input.seconds(),
                                        "Dravlen 2 Lite: " + input.description + " to " + plan.output.file.getFileName(),
                                        caption };
     return RenderPlot::writePng (RenderPlot::draw (content), *plan.pendingPlot);
@@ -288,7 +302,10 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              settings,
              measured.inputLevels,
              measured.outputLevels,
+             measured.inputLoudness,
+             measured.outputLoudness,
              rendered.processingSeconds,
+             rendered.nonFiniteSamples,
              renderNotes (plan, measured.outputLevels, rendered.nonFiniteSamples) };
 }
 } // namespace
@@ -327,7 +344,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     if (! output.succeeded())
         return fail (output.getError());
 
-    Measurements measured (input->numChannels(), input->reader->lengthInSamples,
+    Measurements measured (input->numChannels(), input->reader->sampleRate, input->reader->lengthInSamples,
                            plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1);
     const auto rendered = renderInto (**output, *input, processor, request, measured, errors);
     if (rendered.outcome.failed())
@@ -369,9 +386,11 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         if (const auto moved = plan->pendingPlot->moveIntoPlace(); moved.failed())
             return fail (moved.getErrorMessage());
 
-    if (! request.quiet)
-        out << RenderSummary::format (describe (request, *input, *plan, settings, measured, rendered))
-            << std::flush;
+    const auto facts = describe (request, *input, *plan, settings, measured, rendered);
+    if (request.json)
+        out << juce::JSON::toString (RenderSummary::toJson (facts), true) << std::endl;
+    else if (! request.quiet)
+        out << RenderSummary::format (facts) << std::flush;
 
     return CommandLine::rendered;
 }

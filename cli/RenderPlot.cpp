@@ -18,7 +18,8 @@ const juce::Colour outputColour{ 0xFF2988FF };
 constexpr int leftMargin = 70;
 constexpr int rightMargin = 20;
 constexpr int titleHeight = 44;
-constexpr int panelHeight = 170;
+constexpr int panelHeight = 122;
+constexpr int numPanels = 4;
 constexpr int panelGap = 15;
 constexpr int firstPanelTop = titleHeight + 16;
 
@@ -121,15 +122,35 @@ void drawLevelCurve (juce::Graphics& g, juce::Rectangle<int> area, const SignalO
     g.strokePath (curve, juce::PathStrokeType (1.5f));
 }
 
-void drawLegend (juce::Graphics& g, juce::Rectangle<int> area)
+// Short-term loudness, one point per meter step, on the same decibel scale as the level.
+void drawLoudnessCurve (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<double>& lufs, double seconds,
+                        juce::Colour colour)
 {
-    auto row = area.reduced (10, 6).removeFromTop (16).removeFromRight (230);
+    juce::Path curve;
+    for (size_t step = 0; step < lufs.size(); ++step)
+    {
+        const auto time = static_cast<double> (step + 1) * LoudnessMeter::shortTermStepSeconds;
+        const auto px = static_cast<float> (area.getX() + time / std::max (seconds, 1.0e-9) * area.getWidth());
+        const auto y = decibelY (area, lufs[step]);
+        if (step == 0)
+            curve.startNewSubPath (px, y);
+        else
+            curve.lineTo (px, y);
+    }
+
+    g.setColour (colour);
+    g.strokePath (curve, juce::PathStrokeType (1.5f));
+}
+
+void drawLegend (juce::Graphics& g, juce::Rectangle<int> area, const char* measure)
+{
+    auto row = area.reduced (10, 6).removeFromTop (16).removeFromRight (300);
     g.setFont (font (12.0f));
 
-    for (const auto& [name, colour] :
-         { std::pair{ "input RMS", inputColour }, std::pair{ "output RMS", outputColour } })
+    for (const auto& [name, colour] : { std::pair{ juce::String ("input ") + measure, inputColour },
+                                        std::pair{ juce::String ("output ") + measure, outputColour } })
     {
-        auto entry = row.removeFromLeft (115);
+        auto entry = row.removeFromLeft (150);
         g.setColour (colour);
         g.fillRect (entry.removeFromLeft (18).withSizeKeepingCentre (18, 3));
         g.setColour (captionGrey);
@@ -155,8 +176,8 @@ int decimalsFor (double step)
 void drawTimeAxis (juce::Graphics& g, double seconds)
 {
     const auto top = panel (0).getY();
-    const auto bottom = panel (2).getBottom();
-    const auto area = panel (2);
+    const auto bottom = panel (numPanels - 1).getBottom();
+    const auto area = panel (numPanels - 1);
     const auto step = tickStep (seconds);
     g.setFont (font (12.0f));
 
@@ -201,13 +222,19 @@ juce::Image draw (const Content& content)
     drawDecibelGrid (g, panel (2));
     drawLevelCurve (g, panel (2), content.input, content.seconds, inputColour);
     drawLevelCurve (g, panel (2), content.output, content.seconds, outputColour);
-    drawLegend (g, panel (2));
+    drawLegend (g, panel (2), "RMS");
+
+    drawPanelFrame (g, panel (3), "short-term loudness (LUFS)");
+    drawDecibelGrid (g, panel (3));
+    drawLoudnessCurve (g, panel (3), content.inputShortTermLufs, content.seconds, inputColour);
+    drawLoudnessCurve (g, panel (3), content.outputShortTermLufs, content.seconds, outputColour);
+    drawLegend (g, panel (3), "loudness");
 
     drawTimeAxis (g, content.seconds);
 
     g.setColour (captionGrey);
     g.setFont (font (13.0f));
-    const auto captionTop = panel (2).getBottom() + 26;
+    const auto captionTop = panel (numPanels - 1).getBottom() + 26;
     g.drawFittedText (content.caption, leftMargin, captionTop, width - leftMargin - rightMargin,
                       height - captionTop - 8, juce::Justification::topLeft, 3);
 

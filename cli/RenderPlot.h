@@ -9,7 +9,7 @@
 #include <memory>
 
 // The picture of a render: the input's and the output's waveform envelopes, both signals' RMS
-// level in dB over time, and the settings as a caption. Always 1200 x 700 pixels, drawn by the
+// level in dB and short-term loudness over time, and the settings as a caption. Always 1200 x 700 pixels, drawn by the
 // software renderer, so it looks the same with or without a display.
 namespace RenderPlot
 {
@@ -23,6 +23,8 @@ struct Content
 {
     const SignalOverview& input;
     const SignalOverview& output;
+    const std::vector<double>& inputShortTermLufs; // one value every LoudnessMeter::shortTermStepSeconds
+    const std::vector<double>& outputShortTermLufs;
     double seconds = 0.0;
     juce::String title;
     juce::String caption;

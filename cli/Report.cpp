@@ -1,5 +1,7 @@
 #include "cli/Report.h"
 
+#include <ebur128.h>
+
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -33,6 +35,91 @@ void SignalLevels::add (const juce::AudioBuffer<float>& block)
     }
 
     numSamples += count;
+}
+
+struct LoudnessMeter::State
+{
+    ebur128_state* meter = nullptr;
+};
+
+LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate)
+    : state (std::make_unique<State>())
+    , framesToNextStep (std::max<juce::int64> (1, juce::roundToInt (sampleRate * shortTermStepSeconds)))
+    , stepFrames (framesToNextStep)
+{
+    state->meter = ebur128_init (static_cast<unsigned int> (numChannels), static_cast<unsigned long> (sampleRate),
+                                 EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_S);
+    // A mono file is heard from both speakers: measured as the standard's dual mono.
+    if (state->meter != nullptr && numChannels == 1)
+        ebur128_set_channel (state->meter, 0, EBUR128_DUAL_MONO);
+}
+
+LoudnessMeter::~LoudnessMeter()
+{
+    if (state->meter != nullptr)
+        ebur128_destroy (&state->meter);
+}
+
+void LoudnessMeter::add (const juce::AudioBuffer<float>& block)
+{
+    for (int start = 0; start < block.getNumSamples();)
+    {
+        const auto count = static_cast<int> (std::min<juce::int64> (framesToNextStep, block.getNumSamples() - start));
+        addFrames (block, start, count);
+        start += count;
+        framesToNextStep -= count;
+
+        if (framesToNextStep == 0)
+        {
+            double lufs = -HUGE_VAL;
+            if (state->meter != nullptr)
+                ebur128_loudness_shortterm (state->meter, &lufs);
+            shortTerm.push_back (lufs);
+            framesToNextStep = stepFrames;
+        }
+    }
+}
+
+void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start, int count)
+{
+    if (state->meter == nullptr || count == 0)
+        return;
+
+    const auto numChannels = block.getNumChannels();
+    interleaved.resize (static_cast<size_t> (count * numChannels));
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < count; ++i)
+            interleaved[static_cast<size_t> (i * numChannels + channel)] = block.getSample (channel, start + i);
+
+    ebur128_add_frames_float (state->meter, interleaved.data(), static_cast<size_t> (count));
+}
+
+double LoudnessMeter::integratedLufs() const
+{
+    double lufs = -HUGE_VAL;
+    if (state->meter != nullptr)
+        ebur128_loudness_global (state->meter, &lufs);
+    return lufs;
+}
+
+double LoudnessMeter::rangeLu() const
+{
+    double range = 0.0;
+    if (state->meter != nullptr)
+        ebur128_loudness_range (state->meter, &range);
+    return range;
+}
+
+double LoudnessMeter::truePeakDbtp() const
+{
+    double highest = 0.0;
+    for (unsigned int channel = 0; state->meter != nullptr && channel < state->meter->channels; ++channel)
+    {
+        double peak = 0.0;
+        if (ebur128_true_peak (state->meter, channel, &peak) == EBUR128_SUCCESS)
+            highest = std::max (highest, peak);
+    }
+    return toDecibels (highest);
 }
 
 double SignalLevels::peakDecibels (int channel) const noexcept
@@ -203,7 +290,66 @@ juce::String levelRow (const juce::String& label, const SignalLevels& levels)
         cells.add (formatDecibels (levels.rmsDecibels (channel)));
     return row (label, cells);
 }
+juce::String loudnessRow (const juce::String& label, const LoudnessMeter& loudness)
+{
+    return row (label, { formatDecibels (loudness.integratedLufs()), juce::String (loudness.rangeLu(), 1),
+                         formatDecibels (loudness.truePeakDbtp()) });
+}
+
+// A reading as a JSON number with one decimal, or null for silence.
+juce::var reading (double value)
+{
+    return std::isfinite (value) ? juce::var (std::round (value * 10.0) / 10.0) : juce::var();
+}
+
+juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* made = new juce::DynamicObject();
+    for (const auto& [name, value] : properties)
+        made->setProperty (name, value);
+    return juce::var (made);
+}
+
+juce::var levelsJson (const SignalLevels& levels, const LoudnessMeter& loudness)
+{
+    juce::Array<juce::var> peaks, rms;
+    for (int channel = 0; channel < levels.getNumChannels(); ++channel)
+    {
+        peaks.add (reading (levels.peakDecibels (channel)));
+        rms.add (reading (levels.rmsDecibels (channel)));
+    }
+    return object ({ { "peakDbfs", peaks },
+                     { "rmsDbfs", rms },
+                     { "integratedLufs", reading (loudness.integratedLufs()) },
+                     { "loudnessRangeLu", reading (loudness.rangeLu()) },
+                     { "truePeakDbtp", reading (loudness.truePeakDbtp()) } });
+}
 } // namespace
+
+juce::var toJson (const RenderFacts& facts)
+{
+    auto settings = object ({});
+    for (const auto& setting : facts.settings)
+        settings.getDynamicObject()->setProperty (setting.upToFirstOccurrenceOf ("=", false, false),
+                                                  setting.fromFirstOccurrenceOf ("=", false, false));
+
+    const auto seconds = static_cast<double> (facts.numSamples) / facts.sampleRate;
+    return object ({ { "input", facts.input },
+                     { "output", facts.output },
+                     { "plot", facts.plot.isEmpty() ? juce::var() : juce::var (facts.plot) },
+                     { "channels", facts.inputLevels.getNumChannels() },
+                     { "sampleRate", facts.sampleRate },
+                     { "samples", facts.numSamples },
+                     { "seconds", seconds },
+                     { "blockSize", facts.blockSize },
+                     { "settings", settings },
+                     { "inputLevels", levelsJson (facts.inputLevels, facts.inputLoudness) },
+                     { "outputLevels", levelsJson (facts.outputLevels, facts.outputLoudness) },
+                     { "processingSeconds", facts.processingSeconds },
+                     { "realTimeFactor", realTimeFactor (seconds, facts.processingSeconds) },
+                     { "nonFiniteSamples", facts.nonFiniteSamples },
+                     { "notes", facts.notes } });
+}
 
 double realTimeFactor (double signalSeconds, double processingSeconds) noexcept
 {
@@ -235,6 +381,10 @@ juce::String format (const RenderFacts& facts)
     text << row ("dBFS", columnTitles (numChannels));
     text << levelRow ("input", facts.inputLevels);
     text << levelRow ("output", facts.outputLevels) << "\n";
+
+    text << row ("loudness", { "LUFS", "LU", "dBTP" });
+    text << loudnessRow ("input", facts.inputLoudness);
+    text << loudnessRow ("output", facts.outputLoudness) << "\n";
 
     text << "rendered " << juce::String (seconds, 2) << " s in " << juce::String (facts.processingSeconds, 3)
          << " s: " << juce::String (realTimeFactor (seconds, facts.processingSeconds), 1) << "x real time\n";
