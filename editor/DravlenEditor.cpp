@@ -27,22 +27,25 @@ bool differs (float shown, float live) noexcept
     return shown != live || std::isnan (shown) || std::isnan (live);
 }
 
-void showValue (ParameterComponentDiscrete& control, float live)
+// Each answers whether the control had something new to show.
+bool showValue (ParameterComponentDiscrete& control, float live)
 {
-    if (differs (control.currentValue, live))
-    {
-        control.currentValue = live;
-        control.repaint();
-    }
+    if (! differs (control.currentValue, live))
+        return false;
+
+    control.currentValue = live;
+    control.repaint();
+    return true;
 }
 
-void showValue (ParameterComponentContinuous& control, float live)
+bool showValue (ParameterComponentContinuous& control, float live)
 {
-    if (differs (control.shownValue, live))
-    {
-        control.shownValue = live;
-        control.repaint();
-    }
+    if (! differs (control.shownValue, live))
+        return false;
+
+    control.shownValue = live;
+    control.repaint();
+    return true;
 }
 } // namespace
 
@@ -78,6 +81,9 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
 
     setSize (editorWidth, editorHeight);
     applyScale();
+
+    // Every press or drag on any child also reaches mouseDown and mouseDrag here.
+    addMouseListener (this, true);
 
     // The first frame already shows the true state, before the timer's first tick.
     updateGuiFromProcessor();
@@ -311,15 +317,45 @@ void DravlenEditor::timerCallback()
     refresh();
 }
 
-void DravlenEditor::refresh()
+void DravlenEditor::mouseDown (const juce::MouseEvent&)
 {
-    inputDisplay.takeFrom (processor.getInputWaveform());
-    outputDisplay.takeFrom (processor.getOutputWaveform());
-    peakMeter.refresh();
-    updateGuiFromProcessor();
+    wake();
 }
 
-void DravlenEditor::updateGuiFromProcessor()
+void DravlenEditor::mouseDrag (const juce::MouseEvent&)
+{
+    wake();
+}
+
+void DravlenEditor::wake()
+{
+    ticksWithoutChange = 0;
+
+    if (getTimerInterval() != refreshIntervalMs)
+        startTimer (refreshIntervalMs);
+}
+
+void DravlenEditor::refresh()
+{
+    const auto newPoints =
+        inputDisplay.takeFrom (processor.getInputWaveform()) + outputDisplay.takeFrom (processor.getOutputWaveform());
+    const auto newReading = peakMeter.refresh();
+    const auto newValues = updateGuiFromProcessor();
+
+    if (newPoints > 0 || newReading || newValues)
+        ticksWithoutChange = 0;
+    else
+        ++ticksWithoutChange;
+
+    // Every wake-up costs the process a little even when nothing is drawn, so a window left alone
+    // looks less often; the first change, or the mouse, brings the fast rate back.
+    const auto interval = ticksWithoutChange >= ticksBeforeResting ? restingIntervalMs : refreshIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+bool DravlenEditor::updateGuiFromProcessor()
 {
     const auto& manager = processor.getParameterManager();
     const auto master = isOn (manager, ParameterIds::power);
@@ -352,11 +388,16 @@ void DravlenEditor::updateGuiFromProcessor()
                                                                     &multibandPowerButton, &parallelPowerButton })
         showEnabled (*component, master);
 
+    // The power flags follow the switches' values, so a new value is all that can be new.
+    bool anyNew = false;
+
     for (auto* button : std::initializer_list<ParameterComponentDiscrete*>{
              &pluginNameButton, &transientsPowerButton, &multibandPowerButton, &parallelPowerButton })
-        showValue (*button, manager.getRawValue (button->getParameterId()));
+        anyNew = showValue (*button, manager.getRawValue (button->getParameterId())) || anyNew;
 
     for (auto* knob : std::initializer_list<ParameterComponentContinuous*>{ &transientsControl, &multibandControl,
                                                                             &parallelControl, &gainControl })
-        showValue (*knob, manager.getRawValue (knob->getParameterId()));
+        anyNew = showValue (*knob, manager.getRawValue (knob->getParameterId())) || anyNew;
+
+    return anyNew;
 }

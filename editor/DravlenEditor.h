@@ -42,15 +42,22 @@ public:
     void setZoom (float zoom);
     void showZoomMenu();
 
-    // One refresh tick: new waveform points, the meter, then updateGuiFromProcessor().
+    // One refresh tick: new waveform points, the meter, then updateGuiFromProcessor(). After
+    // ticksBeforeResting ticks with nothing new the refresh rests at restingIntervalMs.
     void refresh();
+    int getRefreshInterval() const noexcept { return getTimerInterval(); }
 
-    // The power flags, the dimming and the values shown.
-    void updateGuiFromProcessor();
+    // The power flags, the dimming and the values shown; answers whether a value was new.
+    bool updateGuiFromProcessor();
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
 
     static constexpr int editorWidth = 625;
     static constexpr int editorHeight = 395;
     static constexpr int refreshIntervalMs = 20;
+    static constexpr int restingIntervalMs = 100;
+    static constexpr int ticksBeforeResting = 25;
 
     // The children, for tests.
     Background& getBackground() noexcept { return background; }
@@ -77,6 +84,7 @@ private:
                         int bipolar);
     void wirePresetButtons();
     void applyScale();
+    void wake();
 
     DravlenProcessor& processor;
     const juce::Font displayFont;
@@ -96,6 +104,7 @@ private:
     ZoomSetting zoomSetting;
     const ZoomServices::MenuLauncher showMenu;
     float hostScale = 1.0f;
+    int ticksWithoutChange = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
 };

@@ -50,18 +50,21 @@ void PeakMeter::readSource()
         peaks[(size_t)channel] = source->getMaxValue (channel);
 }
 
-void PeakMeter::refresh()
+bool PeakMeter::refresh()
 {
     if (! isEnabled())
-        return;
+        return false;
 
     const auto shownLevels = levels;
     const auto shownClips = clipped;
     const auto shownPeaks = peaks;
     readSource();
 
-    if (levels != shownLevels || clipped != shownClips || peaks != shownPeaks)
-        repaint();
+    if (levels == shownLevels && clipped == shownClips && peaks == shownPeaks)
+        return false;
+
+    repaint();
+    return true;
 }
 
 void PeakMeter::paint (juce::Graphics& g)

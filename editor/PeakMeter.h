@@ -19,8 +19,8 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    // Reads the source and repaints if anything it shows changed.
-    void refresh();
+    // Reads the source and repaints if anything it shows changed; answers whether it did.
+    bool refresh();
 
     // The text shown for a held peak in dB: "-inf" below the meter's floor.
     static juce::String peakText (float peakDecibels);

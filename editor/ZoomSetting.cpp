@@ -15,11 +15,14 @@ juce::PropertiesFile::Options settingsOptions()
 }
 } // namespace
 
+// $XDG_CONFIG_HOME when set (the framework only reads the user-dirs file), else its config folder.
 juce::File ZoomSetting::defaultFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("ZLM")
-        .getChildFile ("Dravlen2Lite.settings");
+    const auto xdgConfig = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto configFolder = juce::File::isAbsolutePath (xdgConfig)
+                                  ? juce::File (xdgConfig)
+                                  : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return configFolder.getChildFile ("ZLM").getChildFile ("Dravlen2Lite.settings");
 }
 
 ZoomSetting::ZoomSetting (const juce::File& settingsFile)

@@ -12,7 +12,7 @@ class ZoomSetting
 public:
     static constexpr std::array<float, 5> steps{ 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
 
-    // <user config folder>/ZLM/Dravlen2Lite.settings
+    // <user config folder ($XDG_CONFIG_HOME or ~/.config)>/ZLM/Dravlen2Lite.settings
     static juce::File defaultFile();
 
     // A missing, unreadable or odd stored zoom reads as 100 %.

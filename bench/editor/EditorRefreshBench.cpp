@@ -45,7 +45,8 @@ struct OpenEditor
     DravlenProcessor processor;
     std::unique_ptr<DravlenEditor> editor;
     RepaintRecorder* recorder = nullptr;
-    juce::Image canvas{ juce::Image::ARGB, DravlenEditor::editorWidth, DravlenEditor::editorHeight, true,
+    // An opaque window's pixels, as the X11 window holds them.
+    juce::Image canvas{ juce::Image::RGB, DravlenEditor::editorWidth, DravlenEditor::editorHeight, true,
                         juce::SoftwareImageType() };
 };
 

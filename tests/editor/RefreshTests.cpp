@@ -105,3 +105,35 @@ TEST_F (RefreshTest, NewAudioRepaintsTheDisplaysAndTheMeterOnly)
     e.refresh();
     EXPECT_TRUE (recorder.take().isEmpty());
 }
+
+TEST_F (RefreshTest, AWindowLeftAloneRefreshesLessOftenUntilSomethingHappens)
+{
+    auto& e = editor();
+    const auto restAfterAWhile = [&e]
+    {
+        for (int tick = 0; tick <= DravlenEditor::ticksBeforeResting; ++tick)
+            e.refresh();
+    };
+
+    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+    restAfterAWhile();
+    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::restingIntervalMs);
+
+    // Host automation: seen on the next resting tick, then followed at the full rate.
+    set (ParameterIds::gain, -3.0f);
+    e.refresh();
+    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+
+    // The user reaching for a control.
+    restAfterAWhile();
+    auto& knob = e.getGainControl();
+    e.mouseDown (mouseEvent (knob, { 20, 20 }));
+    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+
+    // Audio arriving.
+    restAfterAWhile();
+    processor.prepareToPlay (75.0, 64);
+    playLoudBlock();
+    e.refresh();
+    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+}
