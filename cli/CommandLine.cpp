@@ -198,20 +198,20 @@ namespace CommandLine
 namespace
 {
 const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q", "--json" };
-const juce::StringArray valueOptions{ "--set", "--preset", "--block", "--plot", "--write-input" };
+const juce::StringArray valueOptions{ "--set", "--preset", "--block", "--plot", "--write-input", "-o", "-j" };
 const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
-std::optional<int> readBlockSize (const juce::String& text)
+std::optional<int> readWholeNumber (const juce::String& text, int highest)
 {
     if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 6)
         return std::nullopt;
 
-    const auto size = text.getIntValue();
+    const auto number = text.getIntValue();
 
-    if (size < 1 || size > RenderRequest::maxBlockSize)
+    if (number < 1 || number > highest)
         return std::nullopt;
 
-    return size;
+    return number;
 }
 
 void applyFlag (RenderRequest& request, const juce::String& option)
@@ -241,7 +241,7 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
 
     if (option == "--block")
     {
-        const auto size = readBlockSize (value);
+        const auto size = readWholeNumber (value, RenderRequest::maxBlockSize);
         if (! size.has_value())
             return "--block " + value + " is not a block size; it takes a whole number from 1 to "
                    + juce::String (RenderRequest::maxBlockSize);
@@ -249,8 +249,24 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
         return {};
     }
 
+    if (option == "-j")
+    {
+        const auto jobs = readWholeNumber (value, RenderRequest::maxJobs);
+        if (! jobs.has_value())
+            return "-j " + value + " is not a number of workers; it takes a whole number from 1 to "
+                   + juce::String (RenderRequest::maxJobs);
+        request.jobs = *jobs;
+        return {};
+    }
+
     if (value.isEmpty())
-        return option + " needs a file name";
+        return option + (option == "-o" ? " needs a folder" : " needs a file name");
+
+    if (option == "-o")
+    {
+        request.outputFolder = value;
+        return {};
+    }
 
     if (option == "--preset")
         request.presetPath = value;
@@ -261,8 +277,27 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
     return {};
 }
 
+juce::String checkBatch (RenderRequest& request, const juce::StringArray& positionals)
+{
+    if (request.useDemo)
+        return "-o renders input files into a folder; --demo renders the built-in signal to one OUTPUT";
+    if (request.plotPath.isNotEmpty() || request.demoCopyPath.isNotEmpty())
+        return "--plot and --write-input belong to a single render, not to -o";
+    if (positionals.isEmpty())
+        return "missing INPUT files for -o; see --help";
+
+    for (const auto& path : positionals)
+        request.inputPaths.push_back (path);
+    return {};
+}
+
 juce::String checkPositionals (RenderRequest& request, const juce::StringArray& positionals)
 {
+    if (request.outputFolder.isNotEmpty())
+        return checkBatch (request, positionals);
+    if (request.jobs > 0)
+        return "-j sets the workers of a batch and needs -o";
+
     if (request.useDemo)
     {
         if (positionals.size() > 1)
@@ -362,6 +397,7 @@ juce::String helpText()
     // Written as it reads; the names in braces are filled in from the constants they stand for.
     const juce::String text = R"(Usage: {tool} [options] INPUT OUTPUT
        {tool} --demo [options] OUTPUT
+       {tool} [options] -o FOLDER INPUT...
 
 Runs audio through the Dravlen 2 Lite processor, block by block, exactly as a host would.
 INPUT and OUTPUT are WAV, AIFF or FLAC files; the output format follows OUTPUT's suffix
@@ -380,6 +416,9 @@ Options:
   --write-input FILE   with --demo: save the demo signal itself too
   --plot FILE.png      draw input against output ({plotWidth} x {plotHeight} PNG): waveforms, level
                        in dB and short-term loudness over time, and the settings used
+  -o FOLDER            render every INPUT into FOLDER under its own name and format, with the
+                       same settings; a bad file is reported and skipped, the others go on
+  -j N                 with -o: render N files at a time (default: one per processor core)
   --json               print the summary as one JSON object on standard output instead:
                        input, output, settings, levels, loudness, timing and notes
   --quiet, -q          print nothing but errors
@@ -388,8 +427,9 @@ Options:
 
 Exit status: {rendered} rendered, {fileProblem} a file could not be read or written, {badArguments} bad arguments.
 
-Example:
+Examples:
   {tool} --demo --set {transients}=75 --set {gain}=-3.5 --plot demo.png demo.wav
+  {tool} --set {gain}=-2 -j 4 -o rendered/ takes/*.wav
 )";
 
     return text.replace ("{tool}", toolName)

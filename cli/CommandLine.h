@@ -60,10 +60,14 @@ struct RenderRequest
 
     static constexpr int defaultBlockSize = 512;
     static constexpr int maxBlockSize = 16384;
+    static constexpr int maxJobs = 256;
 
     Action action = Action::render;
     bool useDemo = false;
-    juce::String inputPath; // empty with the demo signal
+    juce::String inputPath; // empty with the demo signal and in a batch
+    std::vector<juce::String> inputPaths; // a batch: each rendered into outputFolder under its own name
+    juce::String outputFolder;
+    int jobs = 0; // batch workers; 0 for one per core
     juce::String outputPath;
     juce::String demoCopyPath; // where the demo signal itself is saved, if anywhere
     juce::String presetPath;

@@ -14,7 +14,13 @@
 #include <initializer_list>
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace Interruption
 {
@@ -310,62 +316,63 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
 }
 } // namespace
 
-int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
+namespace
 {
-    const auto fail = [&errors] (const juce::String& message)
-    {
-        errors << CommandLine::errorLine (message) << std::endl;
-        return CommandLine::fileProblem;
-    };
+// How one file's render ended: the error line, or the summary in both forms.
+struct FileOutcome
+{
+    int status = CommandLine::rendered;
+    juce::String error;
+    juce::String summary;
+    juce::var json;
+};
 
+FileOutcome failed (const juce::String& message, int status = CommandLine::fileProblem)
+{
+    return { status, message, {}, {} };
+}
+
+// One input through the configured processor into its outputs, which replace the old ones only
+// when everything is complete on disk.
+FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processor, const juce::StringArray& settings,
+                        std::ostream& errors)
+{
     juce::AudioFormatManager formats;
     AudioFiles::registerFormats (formats);
 
     auto input = InputSignals::open (request, formats);
     if (! input.succeeded())
-        return fail (input.getError());
+        return failed (input.getError());
 
     const auto plan = OutputPlans::make (request, *input, formats);
     if (! plan.succeeded())
-        return fail (plan.getError());
+        return failed (plan.getError());
 
-    DravlenProcessor processor;
-    if (const auto configured = configure (processor, request); configured.failed())
-        return fail (configured.getErrorMessage());
-
-    const auto& table = processor.getParameterTable();
-    if (! request.quiet)
-        noteSnappedSettings (request, table, errors);
-    const auto settings = ParameterSettings::describeCurrent (table, processor.getParameterManager());
-
-    // Everything goes into pending files first; a failure on the way leaves no file behind.
     auto output = PendingAudioFile::open (plan->output.pending, plan->output.format, input->reader->sampleRate,
                                           input->numChannels());
     if (! output.succeeded())
-        return fail (output.getError());
+        return failed (output.getError());
 
     Measurements measured (input->numChannels(), input->reader->sampleRate, input->reader->lengthInSamples,
                            plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1);
     const auto rendered = renderInto (**output, *input, processor, request, measured, errors);
     if (rendered.outcome.failed())
-    {
-        fail (rendered.outcome.getErrorMessage());
-        return Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem;
-    }
+        return failed (rendered.outcome.getErrorMessage(),
+                       Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
 
     std::unique_ptr<PendingAudioFile> demoCopy;
     if (plan->demoCopy.has_value())
     {
         auto written = writeDemoCopy (*input, *plan->demoCopy);
         if (! written.succeeded())
-            return fail (written.getError());
+            return failed (written.getError());
         demoCopy = std::move (*written);
     }
 
     if (plan->plot.has_value())
         if (const auto drawn = writePlot (measured, *input, *plan, plotCaption (settings, request, *input, *plan));
             drawn.failed())
-            return fail (drawn.getErrorMessage());
+            return failed (drawn.getErrorMessage());
 
     // Every file is complete on disk before the first replaces anything, so a failure leaves all
     // the old files as they were.
@@ -376,22 +383,200 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     };
     for (const auto& complete : completions)
         if (const auto completed = complete(); completed.failed())
-            return fail (completed.getErrorMessage());
+            return failed (completed.getErrorMessage());
 
-    for (const auto* target : { &plan->output, plan->demoCopy.has_value() ? &*plan->demoCopy : nullptr })
-        if (target != nullptr)
-            if (const auto moved = target->pending->moveIntoPlace(); moved.failed())
-                return fail (moved.getErrorMessage());
-    if (plan->pendingPlot != nullptr)
-        if (const auto moved = plan->pendingPlot->moveIntoPlace(); moved.failed())
-            return fail (moved.getErrorMessage());
+    for (const auto& pending : { plan->output.pending, plan->demoCopy.has_value() ? plan->demoCopy->pending : nullptr,
+                                 plan->pendingPlot })
+        if (pending != nullptr)
+            if (const auto moved = pending->moveIntoPlace(); moved.failed())
+                return failed (moved.getErrorMessage());
 
     const auto facts = describe (request, *input, *plan, settings, measured, rendered);
-    if (request.json)
-        out << juce::JSON::toString (RenderSummary::toJson (facts), true) << std::endl;
-    else if (! request.quiet)
-        out << RenderSummary::format (facts) << std::flush;
-
-    return CommandLine::rendered;
+    return { CommandLine::rendered, {}, RenderSummary::format (facts), RenderSummary::toJson (facts) };
 }
+
+// A processor with the preset and the settings of the request; fails with the preset's error.
+Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequest& request)
+{
+    auto processor = std::make_unique<DravlenProcessor>();
+    if (const auto configured = configure (*processor, request); configured.failed())
+        return Outcome<std::unique_ptr<DravlenProcessor>>::failure (configured.getErrorMessage());
+    return Outcome<std::unique_ptr<DravlenProcessor>> (std::move (processor));
+}
+
+int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& errors);
+} // namespace
+
+int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
+{
+    if (! request.inputPaths.empty())
+        return runBatch (request, out, errors);
+
+    auto processor = configuredProcessor (request);
+    if (! processor.succeeded())
+    {
+        errors << CommandLine::errorLine (processor.getError()) << std::endl;
+        return CommandLine::fileProblem;
+    }
+
+    const auto& table = (*processor)->getParameterTable();
+    if (! request.quiet)
+        noteSnappedSettings (request, table, errors);
+    const auto settings = ParameterSettings::describeCurrent (table, (*processor)->getParameterManager());
+
+    const auto outcome = renderFile (request, **processor, settings, errors);
+    if (outcome.status != CommandLine::rendered)
+        errors << CommandLine::errorLine (outcome.error) << std::endl;
+    else if (request.json)
+        out << juce::JSON::toString (outcome.json, true) << std::endl;
+    else if (! request.quiet)
+        out << outcome.summary << std::flush;
+
+    return outcome.status;
+}
+
+namespace
+{
+// The batch table: one row per file, the loudness before and after, then the totals.
+juce::String batchTable (const std::vector<juce::String>& inputs, const std::vector<FileOutcome>& outcomes, int workers)
+{
+    const auto cell = [] (const juce::var& value, int width)
+    { return (value.isVoid() ? juce::String ("-inf") : juce::String (static_cast<double> (value), 1)).paddedLeft (' ', width); };
+
+    int nameWidth = 4;
+    for (const auto& input : inputs)
+        nameWidth = std::max (nameWidth, juce::File::getCurrentWorkingDirectory().getChildFile (input).getFileName().length());
+
+    juce::String text = juce::String ("file").paddedRight (' ', nameWidth + 2) + "seconds  in LUFS  out LUFS  out dBTP\n";
+    double seconds = 0.0, processing = 0.0;
+    int done = 0;
+
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const auto name = juce::File::getCurrentWorkingDirectory().getChildFile (inputs[i]).getFileName();
+        const auto& json = outcomes[i].json;
+        text << name.paddedRight (' ', nameWidth + 2);
+        if (outcomes[i].status != CommandLine::rendered)
+        {
+            text << "failed: see the error above\n";
+            continue;
+        }
+        ++done;
+        seconds += static_cast<double> (json["seconds"]);
+        processing += static_cast<double> (json["processingSeconds"]);
+        text << juce::String (static_cast<double> (json["seconds"]), 2).paddedLeft (' ', 7)
+             << cell (json["inputLevels"]["integratedLufs"], 9) << cell (json["outputLevels"]["integratedLufs"], 10)
+             << cell (json["outputLevels"]["truePeakDbtp"], 10) << "\n";
+    }
+
+    text << "\nrendered " << done << " of " << static_cast<int> (inputs.size()) << " files, "
+         << juce::String (seconds, 2) << " s of audio, " << juce::String (processing, 3)
+         << " s in the processors, " << workers << (workers == 1 ? " worker\n" : " workers\n");
+    return text;
+}
+
+int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& errors)
+{
+    const auto folder = FilePaths::resolve (request.outputFolder);
+    if (! folder.isDirectory())
+    {
+        errors << CommandLine::errorLine ("-o " + request.outputFolder + " is not a folder") << std::endl;
+        return CommandLine::fileProblem;
+    }
+
+    const auto count = request.inputPaths.size();
+    const auto workers = static_cast<int> (std::min<size_t> (
+        count, static_cast<size_t> (request.jobs > 0 ? request.jobs
+                                                     : std::max (1u, std::thread::hardware_concurrency()))));
+
+    // Every worker its own processor, set up here where the parameter tree may run its timers.
+    std::vector<std::unique_ptr<DravlenProcessor>> processors;
+    for (int worker = 0; worker < workers; ++worker)
+    {
+        auto processor = configuredProcessor (request);
+        if (! processor.succeeded())
+        {
+            errors << CommandLine::errorLine (processor.getError()) << std::endl;
+            return CommandLine::fileProblem;
+        }
+        processors.push_back (std::move (*processor));
+    }
+
+    const auto& table = processors.front()->getParameterTable();
+    if (! request.quiet)
+        noteSnappedSettings (request, table, errors);
+    const auto settings = ParameterSettings::describeCurrent (table, processors.front()->getParameterManager());
+
+    std::vector<FileOutcome> outcomes (count);
+    std::vector<RenderRequest> fileRequests (count, request);
+    juce::StringArray outputNames;
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& fileRequest = fileRequests[i];
+        fileRequest.inputPaths.clear();
+        fileRequest.inputPath = request.inputPaths[i];
+        fileRequest.quiet = true;
+        const auto name = FilePaths::resolve (fileRequest.inputPath).getFileName();
+        fileRequest.outputPath = folder.getChildFile (name).getFullPathName();
+
+        // Two inputs of one name would write one output; the first keeps it.
+        if (outputNames.contains (name))
+            outcomes[i] = failed ("INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
+                                  + "\" has the same file name as an earlier input; its output would replace that one's");
+        outputNames.add (name);
+    }
+
+    std::atomic<size_t> next{ 0 };
+    std::atomic<int> finished{ 0 };
+    std::vector<std::thread> threads;
+    for (auto& processor : processors)
+        threads.emplace_back (
+            [&, worker = processor.get()]
+            {
+                std::ostringstream unused;
+                for (auto i = next++; i < count; i = next++)
+                {
+                    if (outcomes[i].error.isEmpty())
+                        outcomes[i] = renderFile (fileRequests[i], *worker, settings, unused);
+                    ++finished;
+                }
+            });
+
+    ProgressBar progress (errors, ! request.quiet && isatty (STDERR_FILENO) == 1, static_cast<juce::int64> (count));
+    while (finished < static_cast<int> (count))
+    {
+        progress.update (finished);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    for (auto& thread : threads)
+        thread.join();
+    progress.finish();
+
+    auto status = CommandLine::rendered;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (outcomes[i].status != CommandLine::rendered)
+        {
+            errors << CommandLine::errorLine (outcomes[i].error) << std::endl;
+            status = outcomes[i].status == CommandLine::interrupted ? CommandLine::interrupted : CommandLine::fileProblem;
+        }
+        if (request.json)
+        {
+            auto json = outcomes[i].json;
+            if (json.isVoid())
+            {
+                json = juce::var (new juce::DynamicObject());
+                json.getDynamicObject()->setProperty ("input", FilePaths::resolve (request.inputPaths[i]).getFullPathName());
+                json.getDynamicObject()->setProperty ("error", outcomes[i].error);
+            }
+            out << juce::JSON::toString (json, true) << "\n";
+        }
+    }
+
+    if (! request.json && ! request.quiet)
+        out << batchTable (request.inputPaths, outcomes, workers);
+    out << std::flush;
+    return status;
+}
+} // namespace
 } // namespace RenderJob
