@@ -50,33 +50,26 @@ struct OpenEditor
                         juce::SoftwareImageType() };
 };
 
-// Nothing changes between ticks: the cost of an idle, open window.
-void idleRefreshTick (benchmark::State& state)
+// Nothing changes between ticks: the cost of an idle, open window, with what the tick asked to
+// repaint painted, and for comparison with the whole window painted whatever changed.
+void idleRefreshTick (benchmark::State& state, bool wholeWindow)
 {
     OpenEditor open;
 
     for (auto _ : state)
     {
         open.editor->refresh();
-        open.paintWindow();
+
+        if (wholeWindow)
+            open.paintWholeWindow();
+        else
+            open.paintWindow();
+
         benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
     }
 }
-BENCHMARK (idleRefreshTick)->Unit (benchmark::kMicrosecond);
-
-// For comparison: a tick followed by painting the whole window, whatever changed.
-void wholeWindowRefreshTick (benchmark::State& state)
-{
-    OpenEditor open;
-
-    for (auto _ : state)
-    {
-        open.editor->refresh();
-        open.paintWholeWindow();
-        benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
-    }
-}
-BENCHMARK (wholeWindowRefreshTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (idleRefreshTick, repaintedOnly, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (idleRefreshTick, wholeWindow, true)->Unit (benchmark::kMicrosecond);
 
 // A host automates the gain and flips a section on and off: every tick has something new to show.
 void automatedRefreshTick (benchmark::State& state)
