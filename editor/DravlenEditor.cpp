@@ -27,23 +27,13 @@ bool differs (float shown, float live) noexcept
     return shown != live || std::isnan (shown) || std::isnan (live);
 }
 
-// Each answers whether the control had something new to show.
-bool showValue (ParameterComponentDiscrete& control, float live)
+// Answers whether the control had something new to show.
+bool showValue (juce::Component& control, float& shown, float live)
 {
-    if (! differs (control.currentValue, live))
+    if (! differs (shown, live))
         return false;
 
-    control.currentValue = live;
-    control.repaint();
-    return true;
-}
-
-bool showValue (ParameterComponentContinuous& control, float live)
-{
-    if (! differs (control.shownValue, live))
-        return false;
-
-    control.shownValue = live;
+    shown = live;
     control.repaint();
     return true;
 }
@@ -393,11 +383,11 @@ bool DravlenEditor::updateGuiFromProcessor()
 
     for (auto* button : std::initializer_list<ParameterComponentDiscrete*>{
              &pluginNameButton, &transientsPowerButton, &multibandPowerButton, &parallelPowerButton })
-        anyNew = showValue (*button, manager.getRawValue (button->getParameterId())) || anyNew;
+        anyNew = showValue (*button, button->currentValue, manager.getRawValue (button->getParameterId())) || anyNew;
 
     for (auto* knob : std::initializer_list<ParameterComponentContinuous*>{ &transientsControl, &multibandControl,
                                                                             &parallelControl, &gainControl })
-        anyNew = showValue (*knob, manager.getRawValue (knob->getParameterId())) || anyNew;
+        anyNew = showValue (*knob, knob->shownValue, manager.getRawValue (knob->getParameterId())) || anyNew;
 
     return anyNew;
 }
