@@ -25,10 +25,12 @@ scripts/install-presets.sh
 mkdir -p "$render_dir"
 "$build/cli/dravlen2lite-render" --demo --set transientsId=75 --set gainId=-2 \
     --write-input "$render_dir/demo-input.wav" --plot "$render_dir/demo.png" "$render_dir/demo.wav"
+"$build/cli/dravlen2lite-render" --demo --quiet --json --set transientsId=75 --set gainId=-2 \
+    "$render_dir/demo.wav" > "$render_dir/demo.json"
 
 echo
 echo "VST3 installed:       $vst3_dir/Dravlen2Lite.vst3"
 echo "LV2 installed:        $lv2_dir/Dravlen2Lite.lv2"
 echo "Standalone app:       $(realpath "$artefacts/Standalone/Dravlen2Lite")"
-echo "Demo render:          $render_dir/demo.wav (input: demo-input.wav, plot: demo.png)"
+echo "Demo render:          $render_dir/demo.wav (input: demo-input.wav, plot: demo.png, summary: demo.json)"
 echo "Renderer:             $(realpath "$build/cli/dravlen2lite-render") --help"
