@@ -16,7 +16,9 @@
 #include <cmath>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -528,6 +530,8 @@ int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& err
 
     std::atomic<size_t> next{ 0 };
     std::atomic<int> finished{ 0 };
+    std::mutex finishing;
+    std::condition_variable oneFinished;
     std::vector<std::thread> threads;
     for (auto& processor : processors)
         threads.emplace_back (
@@ -538,7 +542,9 @@ int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& err
                 {
                     if (outcomes[i].error.isEmpty())
                         outcomes[i] = renderFile (fileRequests[i], *worker, settings, unused);
+                    const std::lock_guard<std::mutex> lock (finishing);
                     ++finished;
+                    oneFinished.notify_one();
                 }
             });
 
@@ -546,7 +552,8 @@ int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& err
     while (finished < static_cast<int> (count))
     {
         progress.update (finished);
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        std::unique_lock<std::mutex> lock (finishing);
+        oneFinished.wait_for (lock, std::chrono::milliseconds (100));
     }
     for (auto& thread : threads)
         thread.join();

@@ -94,6 +94,19 @@ void drawDecibelGrid (juce::Graphics& g, juce::Rectangle<int> area)
     }
 }
 
+void strokeCurve (juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour colour)
+{
+    juce::Path curve;
+    for (const auto& point : points)
+        if (curve.isEmpty())
+            curve.startNewSubPath (point);
+        else
+            curve.lineTo (point);
+
+    g.setColour (colour);
+    g.strokePath (curve, juce::PathStrokeType (1.5f));
+}
+
 // The RMS level averaged over a short window around each column.
 void drawLevelCurve (juce::Graphics& g, juce::Rectangle<int> area, const SignalOverview& overview, double seconds,
                      juce::Colour colour)
@@ -101,7 +114,7 @@ void drawLevelCurve (juce::Graphics& g, juce::Rectangle<int> area, const SignalO
     const auto columns = std::min (area.getWidth(), overview.getNumColumns());
     const auto secondsPerColumn = seconds / std::max (1, overview.getNumColumns());
     const auto halfWindow = std::max (0, juce::roundToInt (levelWindowSeconds / secondsPerColumn / 2.0));
-    juce::Path curve;
+    std::vector<juce::Point<float>> points;
 
     for (int x = 0; x < columns; ++x)
     {
@@ -110,36 +123,26 @@ void drawLevelCurve (juce::Graphics& g, juce::Rectangle<int> area, const SignalO
         for (int i = std::max (0, x - halfWindow); i <= std::min (columns - 1, x + halfWindow); ++i, ++count)
             sum += overview.getColumn (i).meanSquare;
 
-        const auto y = decibelY (area, toDecibels (std::sqrt (sum / count)));
-        const auto px = static_cast<float> (area.getX() + x) + 0.5f;
-        if (x == 0)
-            curve.startNewSubPath (px, y);
-        else
-            curve.lineTo (px, y);
+        points.push_back ({ static_cast<float> (area.getX() + x) + 0.5f,
+                            decibelY (area, toDecibels (std::sqrt (sum / count))) });
     }
 
-    g.setColour (colour);
-    g.strokePath (curve, juce::PathStrokeType (1.5f));
+    strokeCurve (g, points, colour);
 }
 
 // Short-term loudness, one point per meter step, on the same decibel scale as the level.
 void drawLoudnessCurve (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<double>& lufs, double seconds,
                         juce::Colour colour)
 {
-    juce::Path curve;
+    std::vector<juce::Point<float>> points;
     for (size_t step = 0; step < lufs.size(); ++step)
     {
         const auto time = static_cast<double> (step + 1) * LoudnessMeter::shortTermStepSeconds;
-        const auto px = static_cast<float> (area.getX() + time / std::max (seconds, 1.0e-9) * area.getWidth());
-        const auto y = decibelY (area, lufs[step]);
-        if (step == 0)
-            curve.startNewSubPath (px, y);
-        else
-            curve.lineTo (px, y);
+        points.push_back ({ static_cast<float> (area.getX() + time / std::max (seconds, 1.0e-9) * area.getWidth()),
+                            decibelY (area, lufs[step]) });
     }
 
-    g.setColour (colour);
-    g.strokePath (curve, juce::PathStrokeType (1.5f));
+    strokeCurve (g, points, colour);
 }
 
 void drawLegend (juce::Graphics& g, juce::Rectangle<int> area, const char* measure)
