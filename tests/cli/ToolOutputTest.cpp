@@ -111,7 +111,7 @@ TEST (Help, NamesEveryOptionAndExitsCleanly)
         EXPECT_EQ (result.out.rfind ("Usage: dravlen2lite-render", 0), 0u);
 
         for (const auto* option : { "--set", "--preset", "--block", "--float", "--demo", "--write-input", "--plot",
-                                    "--quiet", "--list-params" })
+                                    "--quiet", "--list-params", "--json", "-o FOLDER", "-j N" })
             EXPECT_NE (result.out.find (option), std::string::npos) << option;
     }
 }
