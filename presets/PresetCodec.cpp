@@ -17,13 +17,14 @@ std::string_view withoutByteOrderMark (std::string_view text) noexcept
     return text.substr (0, byteOrderMark.size()) == byteOrderMark ? text.substr (byteOrderMark.size()) : text;
 }
 
-// Parameter ids are short words; a longer line, or one that is not UTF-8, names no parameter and
-// is never handed to the framework's string type.
+// Parameter ids are short words of printable ASCII; any other line names no parameter and is never
+// handed to the framework's string type, whose UTF-8 check lets overlong forms through that its
+// copies then overrun.
 bool canBeAnId (const std::string& line)
 {
     constexpr std::size_t longestId = 256;
     return ! line.empty() && line.size() <= longestId
-           && juce::CharPointer_UTF8::isValidString (line.c_str(), static_cast<int> (line.size()));
+           && std::all_of (line.begin(), line.end(), [] (char c) { return c >= ' ' && c <= '~'; });
 }
 } // namespace
 

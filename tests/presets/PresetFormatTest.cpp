@@ -173,7 +173,9 @@ TEST (PresetCodec, DecodesAtMostTheCountTheLimitAndWhatTheTextHolds)
 TEST (PresetCodec, DropsIdsThatCannotNameAParameter)
 {
     const auto decoded = PresetCodec::decode (
-        "Dravlen2Lite\n4\n\xff\xfe\n1\n\n1\n" + std::string (300, 'x') + "\n1\ngainId\n0.5\n", 8);
+        "Dravlen2Lite\n6\n\xff\xfe\n1\n\n1\n" + std::string (300, 'x') + "\n1\n \xc1\xaf" "gainId\n1\ngain\xc3\xa9Id\n1\n"
+        "gainId\n0.5\n",
+        8);
     ASSERT_TRUE (decoded.ok());
     EXPECT_EQ (decoded.value(), (PresetValues{ { "gainId", 0.5f } }));
 }
