@@ -134,10 +134,13 @@ void DravlenEditor::configureChildren (const EditorServices& services)
 
     buyLink.colour = Palette::accent;
     buyLink.openPage = services.openPage;
+    // Over the waveforms, which repaint with every new point: blitted, not typeset each time.
+    buyLink.setBufferedToImage (true);
     addAndMakeVisible (buyLink);
 
     companyLogo.colour = Palette::grey;
     companyLogo.openPage = services.openPage;
+    companyLogo.setBufferedToImage (true);
     addAndMakeVisible (companyLogo);
 
     for (auto* knob : { &transientsControl, &multibandControl, &parallelControl, &gainControl })

@@ -58,13 +58,31 @@ bool PeakMeter::refresh()
     const auto shownLevels = levels;
     const auto shownClips = clipped;
     const auto shownPeaks = peaks;
+    readByRefresh = true;
     readSource();
 
-    if (levels == shownLevels && clipped == shownClips && peaks == shownPeaks)
-        return false;
+    // Only the parts that show something new; the captions and the other channel stay.
+    const auto width = getWidth();
+    const std::array<int, 2> channelX{ leftX, width - 25 };
+    const std::array<int, 2> textX{ 0, width - textWidth };
+    auto anyNew = false;
 
-    repaint();
-    return true;
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        if (levels[channel] != shownLevels[channel])
+            repaint (channelX[channel], wellTop, channelWidth, getHeight() - 45);
+
+        if (clipped[channel] != shownClips[channel])
+            repaint (channelX[channel], clipBoxTop, channelWidth, clipBoxHeight);
+
+        if (peaks[channel] != shownPeaks[channel])
+            repaint (textX[channel], 0, textWidth, textHeight);
+
+        anyNew = anyNew || levels[channel] != shownLevels[channel] || clipped[channel] != shownClips[channel]
+                 || peaks[channel] != shownPeaks[channel];
+    }
+
+    return anyNew;
 }
 
 void PeakMeter::paint (juce::Graphics& g)
@@ -82,7 +100,9 @@ void PeakMeter::paint (juce::Graphics& g)
         g.fillRect (x, wellTop, channelWidth, wellHeight);
     }
 
-    if (isEnabled())
+    // Driven by refresh(), a paint must draw the readings refresh() compared, or a part it did not
+    // repaint could go stale.
+    if (isEnabled() && ! readByRefresh)
         readSource();
 
     g.setColour (textColour);

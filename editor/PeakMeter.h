@@ -7,8 +7,9 @@
 #include <array>
 
 // The two-channel output meter: a bar, a clip box and the held peak of each channel. It reads the
-// engine through DataSource whenever it paints and on the editor's refresh, which repaints it only
-// when a reading changed; it keeps the readings, which it draws unchanged while it is disabled.
+// engine through DataSource on the editor's refresh, which repaints only the parts whose reading
+// changed (left alone, it reads whenever it paints); it keeps the readings, which it draws
+// unchanged while it is disabled.
 class PeakMeter : public juce::Component
 {
 public:
@@ -36,6 +37,7 @@ private:
     std::array<float, 2> levels{ 0.0f, 0.0f };
     std::array<bool, 2> clipped{ false, false };
     std::array<float, 2> peaks{ -96.0f, -96.0f };
+    bool readByRefresh = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PeakMeter)
 };
