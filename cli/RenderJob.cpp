@@ -14,15 +14,7 @@
 #include <initializer_list>
 #include <algorithm>
 #include <cmath>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <sstream>
-#include <thread>
-
-#include <unistd.h>
 
 namespace Interruption
 {
@@ -318,24 +310,11 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
 }
 } // namespace
 
-namespace
-{
-// How one file's render ended: the error line, or the summary in both forms.
-struct FileOutcome
-{
-    int status = CommandLine::rendered;
-    juce::String error;
-    juce::String summary;
-    juce::var json;
-};
-
-FileOutcome failed (const juce::String& message, int status = CommandLine::fileProblem)
+FileOutcome failed (const juce::String& message, int status)
 {
     return { status, message, {}, {} };
 }
 
-// One input through the configured processor into its outputs, which replace the old ones only
-// when everything is complete on disk.
 FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processor, const juce::StringArray& settings,
                         std::ostream& errors)
 {
@@ -397,7 +376,6 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
     return { CommandLine::rendered, {}, RenderSummary::format (facts), RenderSummary::toJson (facts) };
 }
 
-// A processor with the preset and the settings of the request; fails with the preset's error.
 Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequest& request)
 {
     auto processor = std::make_unique<DravlenProcessor>();
@@ -406,13 +384,19 @@ Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequ
     return Outcome<std::unique_ptr<DravlenProcessor>> (std::move (processor));
 }
 
-int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& errors);
-} // namespace
+
+juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcessor& processor, std::ostream& errors)
+{
+    const auto& table = processor.getParameterTable();
+    if (! request.quiet)
+        noteSnappedSettings (request, table, errors);
+    return ParameterSettings::describeCurrent (table, processor.getParameterManager());
+}
 
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 {
     if (! request.inputPaths.empty())
-        return runBatch (request, out, errors);
+        return BatchJob::run (request, out, errors);
 
     auto processor = configuredProcessor (request);
     if (! processor.succeeded())
@@ -421,10 +405,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         return CommandLine::fileProblem;
     }
 
-    const auto& table = (*processor)->getParameterTable();
-    if (! request.quiet)
-        noteSnappedSettings (request, table, errors);
-    const auto settings = ParameterSettings::describeCurrent (table, (*processor)->getParameterManager());
+    const auto settings = prepareSettings (request, **processor, errors);
 
     const auto outcome = renderFile (request, **processor, settings, errors);
     if (outcome.status != CommandLine::rendered)
@@ -436,154 +417,4 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 
     return outcome.status;
 }
-
-namespace
-{
-// The batch table: one row per file, the loudness before and after, then the totals.
-juce::String batchTable (const std::vector<juce::String>& inputs, const std::vector<FileOutcome>& outcomes, int workers)
-{
-    const auto cell = [] (const juce::var& value, int width)
-    { return (value.isVoid() ? juce::String ("-inf") : juce::String (static_cast<double> (value), 1)).paddedLeft (' ', width); };
-
-    int nameWidth = 4;
-    for (const auto& input : inputs)
-        nameWidth = std::max (nameWidth, juce::File::getCurrentWorkingDirectory().getChildFile (input).getFileName().length());
-
-    juce::String text = juce::String ("file").paddedRight (' ', nameWidth + 2) + "seconds  in LUFS  out LUFS  out dBTP\n";
-    double seconds = 0.0, processing = 0.0;
-    int done = 0;
-
-    for (size_t i = 0; i < inputs.size(); ++i)
-    {
-        const auto name = juce::File::getCurrentWorkingDirectory().getChildFile (inputs[i]).getFileName();
-        const auto& json = outcomes[i].json;
-        text << name.paddedRight (' ', nameWidth + 2);
-        if (outcomes[i].status != CommandLine::rendered)
-        {
-            text << "failed: see the error above\n";
-            continue;
-        }
-        ++done;
-        seconds += static_cast<double> (json["seconds"]);
-        processing += static_cast<double> (json["processingSeconds"]);
-        text << juce::String (static_cast<double> (json["seconds"]), 2).paddedLeft (' ', 7)
-             << cell (json["inputLevels"]["integratedLufs"], 9) << cell (json["outputLevels"]["integratedLufs"], 10)
-             << cell (json["outputLevels"]["truePeakDbtp"], 10) << "\n";
-    }
-
-    text << "\nrendered " << done << " of " << static_cast<int> (inputs.size()) << " files, "
-         << juce::String (seconds, 2) << " s of audio, " << juce::String (processing, 3)
-         << " s in the processors, " << workers << (workers == 1 ? " worker\n" : " workers\n");
-    return text;
-}
-
-int runBatch (const RenderRequest& request, std::ostream& out, std::ostream& errors)
-{
-    const auto folder = FilePaths::resolve (request.outputFolder);
-    if (! folder.isDirectory())
-    {
-        errors << CommandLine::errorLine ("-o " + request.outputFolder + " is not a folder") << std::endl;
-        return CommandLine::fileProblem;
-    }
-
-    const auto count = request.inputPaths.size();
-    const auto workers = static_cast<int> (std::min<size_t> (
-        count, static_cast<size_t> (request.jobs > 0 ? request.jobs
-                                                     : std::max (1u, std::thread::hardware_concurrency()))));
-
-    // Every worker its own processor, set up here where the parameter tree may run its timers.
-    std::vector<std::unique_ptr<DravlenProcessor>> processors;
-    for (int worker = 0; worker < workers; ++worker)
-    {
-        auto processor = configuredProcessor (request);
-        if (! processor.succeeded())
-        {
-            errors << CommandLine::errorLine (processor.getError()) << std::endl;
-            return CommandLine::fileProblem;
-        }
-        processors.push_back (std::move (*processor));
-    }
-
-    const auto& table = processors.front()->getParameterTable();
-    if (! request.quiet)
-        noteSnappedSettings (request, table, errors);
-    const auto settings = ParameterSettings::describeCurrent (table, processors.front()->getParameterManager());
-
-    std::vector<FileOutcome> outcomes (count);
-    std::vector<RenderRequest> fileRequests (count, request);
-    juce::StringArray outputNames;
-    for (size_t i = 0; i < count; ++i)
-    {
-        auto& fileRequest = fileRequests[i];
-        fileRequest.inputPaths.clear();
-        fileRequest.inputPath = request.inputPaths[i];
-        fileRequest.quiet = true;
-        const auto name = FilePaths::resolve (fileRequest.inputPath).getFileName();
-        fileRequest.outputPath = folder.getChildFile (name).getFullPathName();
-
-        // Two inputs of one name would write one output; the first keeps it.
-        if (outputNames.contains (name))
-            outcomes[i] = failed ("INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
-                                  + "\" has the same file name as an earlier input; its output would replace that one's");
-        outputNames.add (name);
-    }
-
-    std::atomic<size_t> next{ 0 };
-    std::atomic<int> finished{ 0 };
-    std::mutex finishing;
-    std::condition_variable oneFinished;
-    std::vector<std::thread> threads;
-    for (auto& processor : processors)
-        threads.emplace_back (
-            [&, worker = processor.get()]
-            {
-                std::ostringstream unused;
-                for (auto i = next++; i < count; i = next++)
-                {
-                    if (outcomes[i].error.isEmpty())
-                        outcomes[i] = renderFile (fileRequests[i], *worker, settings, unused);
-                    const std::lock_guard<std::mutex> lock (finishing);
-                    ++finished;
-                    oneFinished.notify_one();
-                }
-            });
-
-    ProgressBar progress (errors, ! request.quiet && isatty (STDERR_FILENO) == 1, static_cast<juce::int64> (count));
-    while (finished < static_cast<int> (count))
-    {
-        progress.update (finished);
-        std::unique_lock<std::mutex> lock (finishing);
-        oneFinished.wait_for (lock, std::chrono::milliseconds (100));
-    }
-    for (auto& thread : threads)
-        thread.join();
-    progress.finish();
-
-    auto status = CommandLine::rendered;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (outcomes[i].status != CommandLine::rendered)
-        {
-            errors << CommandLine::errorLine (outcomes[i].error) << std::endl;
-            status = outcomes[i].status == CommandLine::interrupted ? CommandLine::interrupted : CommandLine::fileProblem;
-        }
-        if (request.json)
-        {
-            auto json = outcomes[i].json;
-            if (json.isVoid())
-            {
-                json = juce::var (new juce::DynamicObject());
-                json.getDynamicObject()->setProperty ("input", FilePaths::resolve (request.inputPaths[i]).getFullPathName());
-                json.getDynamicObject()->setProperty ("error", outcomes[i].error);
-            }
-            out << juce::JSON::toString (json, true) << "\n";
-        }
-    }
-
-    if (! request.json && ! request.quiet)
-        out << batchTable (request.inputPaths, outcomes, workers);
-    out << std::flush;
-    return status;
-}
-} // namespace
 } // namespace RenderJob

@@ -5,6 +5,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Ctrl-C, a hang-up or a plain kill stop a render cleanly: the render notices between two blocks,
@@ -50,4 +51,33 @@ namespace RenderJob
 // The summary and notes go to `out`, the progress bar and the one error line to `errors`.
 // Answers the exit status. Needs a message manager: the parameter tree runs timers.
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors);
+
+// A processor with the request's preset and settings, made on the message thread.
+Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequest& request);
+
+// Notes settings stored at another step than typed, and answers every setting as "id=value".
+juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcessor& processor, std::ostream& errors);
+
+// How one file's render ended: the error line, or the summary as text and as JSON.
+struct FileOutcome
+{
+    int status = CommandLine::rendered;
+    juce::String error;
+    juce::String summary;
+    juce::var json;
+};
+
+FileOutcome failed (const juce::String& message, int status = CommandLine::fileProblem);
+
+// One input through a configured processor into its outputs, which replace the old ones only
+// when everything is complete on disk. Safe on any thread, one processor per thread.
+FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processor, const juce::StringArray& settings,
+                        std::ostream& errors);
 } // namespace RenderJob
+
+// Many inputs with the same settings into one folder, each under its own name and format, over
+// several workers with a processor each. A bad file is reported and skipped; the others go on.
+namespace BatchJob
+{
+int run (const RenderRequest& request, std::ostream& out, std::ostream& errors);
+} // namespace BatchJob

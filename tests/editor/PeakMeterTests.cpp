@@ -2,6 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/PeakMeter.h"
+#include "RepaintRecorder.h"
 
 #include <array>
 #include <limits>
@@ -144,4 +145,42 @@ TEST_F (PeakMeterTest, DisabledMeterKeepsItsLastReadings)
     source.levels = { 0.0f, 0.0f };
     const auto image = render (meter);
     EXPECT_TRUE (coloursNear (image.getPixelAt (17, 40), bar));
+}
+
+TEST_F (PeakMeterTest, RefreshRepaintsOnlyThePartsWhoseReadingChanged)
+{
+    meter.setVisible (true);
+    auto& recorder = RepaintRecorder::attachTo (meter);
+    recorder.take(); // attaching repaints the whole meter
+    EXPECT_FALSE (meter.refresh()); // silence, as before
+    EXPECT_TRUE (recorder.take().isEmpty());
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        juce::Rectangle<int> area;
+    } cases[]{
+        { "left level", [this] { source.levels[0] = 0.5f; }, { 10, 30, 15, 185 } },
+        { "right clip", [this] { source.clipped[1] = true; }, { 55, 15, 15, 12 } },
+        { "left peak", [this] { source.peaks[0] = -6.0f; }, { 0, 0, 35, 15 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.change();
+        EXPECT_TRUE (meter.refresh());
+        EXPECT_EQ (recorder.take().getBounds(), c.area);
+    }
+}
+
+TEST_F (PeakMeterTest, APaintAfterARefreshDrawsWhatTheRefreshRead)
+{
+    source.levels = { 1.0f, 0.0f };
+    meter.refresh();
+    source.levels = { 0.0f, 0.0f }; // the engine moved on; the refresh has not looked yet
+
+    const auto image = render (meter);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (17, 100), bar));
 }
