@@ -1,8 +1,8 @@
 #include "cli/AudioFiles.h"
 
-#include "cli/demo/DemoSignal.h"
 #include "cli/FileIntegrity.h"
 #include "cli/OutputFiles.h"
+#include "cli/demo/DemoSignal.h"
 
 namespace AudioFiles
 {
@@ -55,8 +55,9 @@ Outcome<std::unique_ptr<juce::AudioFormatReader>> openInput (juce::AudioFormatMa
     if (reader == nullptr)
     {
         if (const auto kind = FileIntegrity::describeUnreadable (file))
-            return Answer::failure (name + " is " + *kind + ", which cannot be read; WAV takes 8, 16, 24 or 32-bit "
-                                           "integer and 32 or 64-bit floating-point samples");
+            return Answer::failure (name + " is " + *kind
+                                    + ", which cannot be read; WAV takes 8, 16, 24 or 32-bit "
+                                      "integer and 32 or 64-bit floating-point samples");
         return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
@@ -67,13 +68,15 @@ Outcome<std::unique_ptr<juce::AudioFormatReader>> openInput (juce::AudioFormatMa
     if (! (reader->sampleRate > 0.0))
         return Answer::failure (name + " gives no sample rate");
 
-    if (const auto readable = FileIntegrity::readableFrames (file); readable.has_value() && *readable < reader->lengthInSamples)
+    if (const auto readable = FileIntegrity::readableFrames (file);
+        readable.has_value() && *readable < reader->lengthInSamples)
     {
-        const auto seconds = [&] (juce::int64 frames) { return juce::String (static_cast<double> (frames) / reader->sampleRate, 2) + " s"; };
+        const auto seconds = [&] (juce::int64 frames)
+        { return juce::String (static_cast<double> (frames) / reader->sampleRate, 2) + " s"; };
         return Answer::failure (name + " is cut short or damaged: its header promises "
-                                + juce::String (reader->lengthInSamples) + " samples (" + seconds (reader->lengthInSamples)
-                                + "), but only the first " + juce::String (*readable) + " (" + seconds (*readable)
-                                + ") can be read");
+                                + juce::String (reader->lengthInSamples) + " samples ("
+                                + seconds (reader->lengthInSamples) + "), but only the first "
+                                + juce::String (*readable) + " (" + seconds (*readable) + ") can be read");
     }
 
     return Answer (std::move (reader));

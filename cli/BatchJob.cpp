@@ -16,16 +16,22 @@ namespace BatchJob
 {
 namespace
 {
-juce::String batchTable (const std::vector<juce::String>& inputs, const std::vector<RenderJob::FileOutcome>& outcomes, int workers)
+juce::String batchTable (const std::vector<juce::String>& inputs, const std::vector<RenderJob::FileOutcome>& outcomes,
+                         int workers)
 {
     const auto cell = [] (const juce::var& value, int width)
-    { return (value.isVoid() ? juce::String ("-inf") : juce::String (static_cast<double> (value), 1)).paddedLeft (' ', width); };
+    {
+        return (value.isVoid() ? juce::String ("-inf") : juce::String (static_cast<double> (value), 1))
+            .paddedLeft (' ', width);
+    };
 
     int nameWidth = 4;
     for (const auto& input : inputs)
-        nameWidth = std::max (nameWidth, juce::File::getCurrentWorkingDirectory().getChildFile (input).getFileName().length());
+        nameWidth =
+            std::max (nameWidth, juce::File::getCurrentWorkingDirectory().getChildFile (input).getFileName().length());
 
-    juce::String text = juce::String ("file").paddedRight (' ', nameWidth + 2) + "seconds  in LUFS  out LUFS  out dBTP\n";
+    juce::String text =
+        juce::String ("file").paddedRight (' ', nameWidth + 2) + "seconds  in LUFS  out LUFS  out dBTP\n";
     double seconds = 0.0, processing = 0.0;
     int done = 0;
 
@@ -48,8 +54,8 @@ juce::String batchTable (const std::vector<juce::String>& inputs, const std::vec
     }
 
     text << "\nrendered " << done << " of " << static_cast<int> (inputs.size()) << " files, "
-         << juce::String (seconds, 2) << " s of audio, " << juce::String (processing, 3)
-         << " s in the processors, " << workers << (workers == 1 ? " worker\n" : " workers\n");
+         << juce::String (seconds, 2) << " s of audio, " << juce::String (processing, 3) << " s in the processors, "
+         << workers << (workers == 1 ? " worker\n" : " workers\n");
     return text;
 }
 
@@ -66,8 +72,8 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 
     const auto count = request.inputPaths.size();
     const auto workers = static_cast<int> (std::min<size_t> (
-        count, static_cast<size_t> (request.jobs > 0 ? request.jobs
-                                                     : std::max (1u, std::thread::hardware_concurrency()))));
+        count,
+        static_cast<size_t> (request.jobs > 0 ? request.jobs : std::max (1u, std::thread::hardware_concurrency()))));
 
     // Every worker its own processor, set up here where the parameter tree may run its timers.
     std::vector<std::unique_ptr<DravlenProcessor>> processors;
@@ -98,8 +104,9 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 
         // Two inputs of one name would write one output; the first keeps it.
         if (outputNames.contains (name))
-            outcomes[i] = RenderJob::failed ("INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
-                                  + "\" has the same file name as an earlier input; its output would replace that one's");
+            outcomes[i] = RenderJob::failed (
+                "INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
+                + "\" has the same file name as an earlier input; its output would replace that one's");
         outputNames.add (name);
     }
 
@@ -140,7 +147,8 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         if (outcomes[i].status != CommandLine::rendered)
         {
             errors << CommandLine::errorLine (outcomes[i].error) << std::endl;
-            status = outcomes[i].status == CommandLine::interrupted ? CommandLine::interrupted : CommandLine::fileProblem;
+            status =
+                outcomes[i].status == CommandLine::interrupted ? CommandLine::interrupted : CommandLine::fileProblem;
         }
         if (request.json)
         {
@@ -148,7 +156,8 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
             if (json.isVoid())
             {
                 json = juce::var (new juce::DynamicObject());
-                json.getDynamicObject()->setProperty ("input", FilePaths::resolve (request.inputPaths[i]).getFullPathName());
+                json.getDynamicObject()->setProperty ("input",
+                                                      FilePaths::resolve (request.inputPaths[i]).getFullPathName());
                 json.getDynamicObject()->setProperty ("error", outcomes[i].error);
             }
             out << juce::JSON::toString (json, true) << "\n";

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include "cli/demo/DemoSignal.h"
 #include "cli/RenderPlot.h"
+#include "cli/demo/DemoSignal.h"
 #include "core/ParameterTable.h"
 #include "presets/PresetLocation.h"
 
@@ -136,7 +136,8 @@ juce::String formatValue (const ParameterManager::ParamData& data, float value)
 
     // As many decimals as the step has: 0.1 in steps of 0.1 reads "0.1", never "0.100002".
     const auto interval = static_cast<double> (data.range.interval);
-    const auto decimals = interval > 0.0 ? std::max (0, static_cast<int> (std::ceil (-std::log10 (interval) - 1.0e-9))) : 6;
+    const auto decimals =
+        interval > 0.0 ? std::max (0, static_cast<int> (std::ceil (-std::log10 (interval) - 1.0e-9))) : 6;
     const auto scale = std::pow (10.0, decimals);
     return formatNumber (static_cast<float> (std::round (static_cast<double> (value) * scale) / scale));
 }

@@ -64,7 +64,7 @@ struct RenderRequest
 
     Action action = Action::render;
     bool useDemo = false;
-    juce::String inputPath; // empty with the demo signal and in a batch
+    juce::String inputPath;               // empty with the demo signal and in a batch
     std::vector<juce::String> inputPaths; // a batch: each rendered into outputFolder under its own name
     juce::String outputFolder;
     int jobs = 0; // batch workers; 0 for one per core

@@ -143,8 +143,7 @@ std::optional<juce::int64> decodableFlacFrames (const juce::File& file)
     FLAC__stream_decoder_set_md5_checking (decoder, false);
 
     Count count;
-    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[],
-                           void* data)
+    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* data)
     {
         auto& counted = *static_cast<Count*> (data);
         if (counted.damaged)
@@ -234,8 +233,8 @@ juce::String sampleKind (const Layout& layout)
         return juce::String (layout.bitsPerSample) + "-bit floating-point";
     if (layout.formatTag == 1)
         return juce::String (layout.bitsPerSample) + "-bit integer";
-    return "encoded (format " + juce::String::toHexString (layout.formatTag) + ", " + juce::String (layout.bitsPerSample)
-           + "-bit)";
+    return "encoded (format " + juce::String::toHexString (layout.formatTag) + ", "
+           + juce::String (layout.bitsPerSample) + "-bit)";
 }
 } // namespace
 
@@ -274,7 +273,7 @@ std::optional<juce::String> describeUnreadable (const juce::File& file)
     if (! layout.has_value())
         return std::nullopt;
 
-    return juce::String (layout->container == Container::wav ? "a WAV" : "an AIFF") + " file of "
-           + sampleKind (*layout) + " samples";
+    return juce::String (layout->container == Container::wav ? "a WAV" : "an AIFF") + " file of " + sampleKind (*layout)
+           + " samples";
 }
 } // namespace FileIntegrity

@@ -3,8 +3,8 @@
 #include "cli/AudioFiles.h"
 #include "cli/CommandLine.h"
 
-#include <juce_core/juce_core.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
 #include <memory>
 #include <optional>
 
@@ -71,8 +71,8 @@ class PendingAudioFile
 {
 public:
     static Outcome<std::unique_ptr<PendingAudioFile>> open (std::shared_ptr<PendingFile> file,
-                                                            const AudioFiles::OutputFormat& output,
-                                                            double sampleRate, int numChannels);
+                                                            const AudioFiles::OutputFormat& output, double sampleRate,
+                                                            int numChannels);
 
     juce::Result write (const juce::AudioBuffer<float>& block);
 

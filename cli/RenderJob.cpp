@@ -1,20 +1,20 @@
 #include "cli/RenderJob.h"
 
-#include "cli/OutputFiles.h"
 #include "cli/AudioFiles.h"
-#include "cli/Report.h"
+#include "cli/OutputFiles.h"
 #include "cli/RenderPlot.h"
-#include "core/ParameterTable.h"
+#include "cli/Report.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 #include "presets/PresetCodec.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLocation.h"
 
-#include <csignal>
-#include <initializer_list>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <initializer_list>
 
 namespace Interruption
 {
@@ -181,7 +181,8 @@ juce::Result loadPreset (ParameterManager& parameters, const juce::String& given
     {
         // A path with a folder is only that path: say exactly why it cannot be read.
         if (given.containsChar ('/'))
-            if (const auto readable = FilePaths::checkReadable (FilePaths::resolve (given), "preset"); readable.failed())
+            if (const auto readable = FilePaths::checkReadable (FilePaths::resolve (given), "preset");
+                readable.failed())
                 return readable;
         return juce::Result::fail (juce::String::fromUTF8 (located.error().message.c_str()));
     }
@@ -235,7 +236,8 @@ Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, Dravl
 Outcome<std::unique_ptr<PendingAudioFile>> writeDemoCopy (const InputSignal& input,
                                                           const OutputPlan::AudioTarget& target)
 {
-    auto pending = PendingAudioFile::open (target.pending, target.format, input.reader->sampleRate, input.numChannels());
+    auto pending =
+        PendingAudioFile::open (target.pending, target.format, input.reader->sampleRate, input.numChannels());
 
     if (pending.succeeded())
         if (const auto written = (*pending)->write (input.demo->getSamples()); written.failed())
@@ -251,8 +253,8 @@ juce::String plotCaption (const juce::StringArray& settings, const RenderRequest
            + juce::String (input.reader->sampleRate, 0) + " Hz, " + AudioFiles::describe (plan.output.format);
 }
 
-juce::Result writePlot (const Measurements& measured, const InputSignal& input,
-                                                   const OutputPlan& plan, const juce::String& caption)
+juce::Result writePlot (const Measurements& measured, const InputSignal& input, const OutputPlan& plan,
+                        const juce::String& caption)
 {
     const RenderPlot::Content content{ measured.inputOverview,
                                        measured.outputOverview,
@@ -276,14 +278,14 @@ juce::StringArray renderNotes (const OutputPlan& plan, const SignalLevels& outpu
     const auto clipped = outputLevels.samplesBeyondFullScale();
     if (clipped > 0 && plan.output.format.bitsPerSample != AudioFiles::floatBits)
         notes.add (juce::String (clipped) + " output samples lie beyond full scale and are clipped in the "
-                   + AudioFiles::describe (plan.output.format) + " file; lower " + ParameterIds::gain + " or use --float");
+                   + AudioFiles::describe (plan.output.format) + " file; lower " + ParameterIds::gain
+                   + " or use --float");
 
     return notes;
 }
 
 RenderFacts describe (const RenderRequest& request, const InputSignal& input, const OutputPlan& plan,
-                      const juce::StringArray& settings, const Measurements& measured,
-                      const Renderer::Result& rendered)
+                      const juce::StringArray& settings, const Measurements& measured, const Renderer::Result& rendered)
 {
     auto inputName = input.description;
     if (plan.demoCopy.has_value())
@@ -366,8 +368,8 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
         if (const auto completed = complete(); completed.failed())
             return failed (completed.getErrorMessage());
 
-    for (const auto& pending : { plan->output.pending, plan->demoCopy.has_value() ? plan->demoCopy->pending : nullptr,
-                                 plan->pendingPlot })
+    for (const auto& pending :
+         { plan->output.pending, plan->demoCopy.has_value() ? plan->demoCopy->pending : nullptr, plan->pendingPlot })
         if (pending != nullptr)
             if (const auto moved = pending->moveIntoPlace(); moved.failed())
                 return failed (moved.getErrorMessage());
@@ -383,7 +385,6 @@ Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequ
         return Outcome<std::unique_ptr<DravlenProcessor>>::failure (configured.getErrorMessage());
     return Outcome<std::unique_ptr<DravlenProcessor>> (std::move (processor));
 }
-
 
 juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcessor& processor, std::ostream& errors)
 {

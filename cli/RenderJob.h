@@ -3,8 +3,8 @@
 #include "cli/CommandLine.h"
 #include "core/DravlenProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <functional>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>
 #include <ostream>
 
@@ -32,7 +32,7 @@ using BlockListener =
 struct Result
 {
     juce::Result outcome = juce::Result::ok();
-    double processingSeconds = 0.0; // time spent inside the processor only
+    double processingSeconds = 0.0;   // time spent inside the processor only
     juce::int64 nonFiniteSamples = 0; // NaN or infinite input samples, rendered as silence
 };
 

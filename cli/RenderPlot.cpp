@@ -123,8 +123,8 @@ void drawLevelCurve (juce::Graphics& g, juce::Rectangle<int> area, const SignalO
         for (int i = std::max (0, x - halfWindow); i <= std::min (columns - 1, x + halfWindow); ++i, ++count)
             sum += overview.getColumn (i).meanSquare;
 
-        points.push_back ({ static_cast<float> (area.getX() + x) + 0.5f,
-                            decibelY (area, toDecibels (std::sqrt (sum / count))) });
+        points.push_back (
+            { static_cast<float> (area.getX() + x) + 0.5f, decibelY (area, toDecibels (std::sqrt (sum / count))) });
     }
 
     strokeCurve (g, points, colour);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <vector>
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Peak and RMS level of each channel of a whole signal, fed block by block.
 class SignalLevels

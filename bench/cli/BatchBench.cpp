@@ -46,8 +46,8 @@ public:
 
     ~BatchFolder() { root.deleteRecursively(); }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("dravlen-batch-bench", "");
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dravlen-batch-bench", "");
     std::vector<juce::String> inputs;
 };
 
@@ -69,8 +69,8 @@ void batchOfFiles (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * numFiles);
-    state.counters["audio_x_real_time"] = benchmark::Counter (
-        static_cast<double> (state.iterations()) * numFiles * seconds, benchmark::Counter::kIsRate);
+    state.counters["audio_x_real_time"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * numFiles * seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK (batchOfFiles)->ArgName ("workers")->Arg (1)->Arg (2)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,7 +1,7 @@
 #include "CliTestSupport.h"
 
-#include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 
 #include <dirent.h>
 

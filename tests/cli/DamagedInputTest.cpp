@@ -84,25 +84,26 @@ TEST_P (DamagedInput, IsRefusedSayingHowMuchCanBeRead)
     EXPECT_EQ (result.exitCode, 1);
     const auto lines = ToolProcess::lines (result.err);
     ASSERT_EQ (lines.size(), 1u) << result.err;
-    EXPECT_NE (lines[0].find ("is cut short or damaged: its header promises 88200 samples (2.00 s), but only the first"),
-               std::string::npos)
+    EXPECT_NE (
+        lines[0].find ("is cut short or damaged: its header promises 88200 samples (2.00 s), but only the first"),
+        std::string::npos)
         << lines[0];
     EXPECT_EQ (namesIn (folder.get()), (std::vector<std::string>{ "in" + damageCase.suffix }));
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, DamagedInput,
-    ::testing::Values (
-        DamageCase{ "WavCutShort", ".wav", [] (auto& bytes) { cutTo (bytes, 0.6); } },
-        DamageCase{ "WavOneFrameShort", ".wav", [] (auto& bytes) { bytes.setSize (bytes.getSize() - 4); } },
-        DamageCase{ "AiffCutShort", ".aiff", [] (auto& bytes) { cutTo (bytes, 0.6); } },
-        DamageCase{ "FlacCutShort", ".flac", [] (auto& bytes) { cutTo (bytes, 0.6); } },
-        DamageCase{ "FlacDamagedFrames", ".flac",
-                    [] (auto& bytes)
-                    {
-                        for (size_t i = bytes.getSize() / 2; i < bytes.getSize() / 2 + 64; ++i)
-                            bytes[i] = 0x55;
-                    } }),
+    ::testing::Values (DamageCase{ "WavCutShort", ".wav", [] (auto& bytes) { cutTo (bytes, 0.6); } },
+                       DamageCase{ "WavOneFrameShort", ".wav",
+                                   [] (auto& bytes) { bytes.setSize (bytes.getSize() - 4); } },
+                       DamageCase{ "AiffCutShort", ".aiff", [] (auto& bytes) { cutTo (bytes, 0.6); } },
+                       DamageCase{ "FlacCutShort", ".flac", [] (auto& bytes) { cutTo (bytes, 0.6); } },
+                       DamageCase{ "FlacDamagedFrames", ".flac",
+                                   [] (auto& bytes)
+                                   {
+                                       for (size_t i = bytes.getSize() / 2; i < bytes.getSize() / 2 + 64; ++i)
+                                           bytes[i] = 0x55;
+                                   } }),
     [] (const ::testing::TestParamInfo<DamageCase>& tested) { return tested.param.name; });
 
 // A header claiming gigabytes of audio in a small file is refused at once.
@@ -137,7 +138,8 @@ TEST (WavSampleKinds, DoublesAreReadAndOtherKindsNamed)
     ASSERT_EQ (output.samples.getNumSamples(), 4800);
     for (int i = 0; i < 4800; ++i)
         for (int channel = 0; channel < 2; ++channel)
-            ASSERT_EQ (output.samples.getSample (channel, i), static_cast<float> (interleaved[(size_t)(i * 2 + channel)]));
+            ASSERT_EQ (output.samples.getSample (channel, i),
+                       static_cast<float> (interleaved[(size_t)(i * 2 + channel)]));
 
     const auto adpcm = wavBytes (2, 4, 2, std::vector<double> (100, 0.0));
     ASSERT_TRUE ((folder / "adpcm.wav").replaceWithData (adpcm.getData(), adpcm.getSize()));

@@ -1,8 +1,8 @@
 // The renderer's parts called directly, for what the tool's output shows only indirectly.
 #include "cli/AudioFiles.h"
-#include "cli/demo/DemoSignal.h"
 #include "cli/CommandLine.h"
 #include "cli/Report.h"
+#include "cli/demo/DemoSignal.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>

@@ -23,8 +23,8 @@ double kWeightingPowerGain (double frequency)
     const auto z = std::polar (1.0, -twoPi * frequency / rate); // z^-1
     const auto biquad = [&] (double b0, double b1, double b2, double a1, double a2)
     { return (b0 + b1 * z + b2 * z * z) / (1.0 + a1 * z + a2 * z * z); };
-    const auto shelf = biquad (1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
-                               0.73248077421585);
+    const auto shelf =
+        biquad (1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585);
     const auto highPass = biquad (1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621);
     return std::norm (shelf * highPass);
 }

@@ -66,13 +66,13 @@ TEST_P (FullDisk, KeepsTheOldOutputAndFails)
     EXPECT_EQ (namesIn (folder.get()), (std::vector<std::string>{ name, "spare" }));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, FullDisk,
-    ::testing::Values (FullDiskCase{ "WavLastByte", ".wav", {}, 0.99999 }, FullDiskCase{ "WavHalf", ".wav", {}, 0.5 },
-                       FullDiskCase{ "FloatWavLastByte", ".wav", { "--float" }, 0.99999 },
-                       FullDiskCase{ "FlacLastByte", ".flac", {}, 0.99999 },
-                       FullDiskCase{ "AiffLastByte", ".aiff", {}, 0.99999 }),
-    [] (const ::testing::TestParamInfo<FullDiskCase>& tested) { return tested.param.name; });
+INSTANTIATE_TEST_SUITE_P (Cases, FullDisk,
+                          ::testing::Values (FullDiskCase{ "WavLastByte", ".wav", {}, 0.99999 },
+                                             FullDiskCase{ "WavHalf", ".wav", {}, 0.5 },
+                                             FullDiskCase{ "FloatWavLastByte", ".wav", { "--float" }, 0.99999 },
+                                             FullDiskCase{ "FlacLastByte", ".flac", {}, 0.99999 },
+                                             FullDiskCase{ "AiffLastByte", ".aiff", {}, 0.99999 }),
+                          [] (const ::testing::TestParamInfo<FullDiskCase>& tested) { return tested.param.name; });
 
 // Replacing an output writes where a symbolic link points, keeps the link, and keeps the mode.
 TEST (ReplacedOutput, KeepsItsLinkAndMode)
@@ -103,8 +103,7 @@ TEST (UnwritableOutput, FailsBeforeTheRender)
     // The folder takes the name, but not the hidden file written beside it first.
     const auto tooLong = std::string (250, 'p');
 
-    for (const auto& [role, arguments] :
-         std::vector<std::pair<std::string, std::vector<std::string>>>{
+    for (const auto& [role, arguments] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              { "plot", { "--plot", folder.path (tooLong + ".png") } },
              { "--write-input file", { "--write-input", folder.path (tooLong + ".wav") } },
              { "OUTPUT", {} } })
@@ -124,9 +123,8 @@ TEST (Headless, RendersAndDrawsThePlotWithoutADisplay)
     TemporaryFolder folder;
     ToolProcess::Options headless;
     headless.removedVariables = { "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY" };
-    const auto result = ToolProcess::run ({ "--demo", "--quiet", "--plot", folder.path ("plot.png"),
-                                            folder.path ("demo.wav") },
-                                          headless);
+    const auto result = ToolProcess::run (
+        { "--demo", "--quiet", "--plot", folder.path ("plot.png"), folder.path ("demo.wav") }, headless);
     ASSERT_EQ (result.exitCode, 0) << result.err;
 
     const auto plot = juce::ImageFileFormat::loadFrom (folder / "plot.png");

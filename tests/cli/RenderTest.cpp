@@ -226,15 +226,17 @@ TEST (RenderStart, IsAtTheSettingsFromTheFirstSample)
     // the first tenth of a second is as much quieter as the rest.
     for (const auto* gain : { "0", "-12" })
     {
-        const auto rendered = ToolProcess::run ({ "--float", "--quiet", "--set", std::string (ParameterIds::gain) + "=" + gain,
-                                                  folder.path ("in.wav"), folder.path (std::string ("gain") + gain + ".wav") });
+        const auto rendered =
+            ToolProcess::run ({ "--float", "--quiet", "--set", std::string (ParameterIds::gain) + "=" + gain,
+                                folder.path ("in.wav"), folder.path (std::string ("gain") + gain + ".wav") });
         ASSERT_EQ (rendered.exitCode, 0) << rendered.err;
     }
     const auto unity = readAudio (folder / "gain0.wav").samples;
     const auto quieter = readAudio (folder / "gain-12.wav").samples;
     const auto levelDifference = [&] (int start, int length)
     {
-        return juce::Decibels::gainToDecibels (quieter.getRMSLevel (0, start, length) / unity.getRMSLevel (0, start, length));
+        return juce::Decibels::gainToDecibels (quieter.getRMSLevel (0, start, length)
+                                               / unity.getRMSLevel (0, start, length));
     };
     EXPECT_NEAR (levelDifference (0, 4800), -12.0, 0.05);
     EXPECT_NEAR (levelDifference (0, 480), -12.0, 0.05);
@@ -253,16 +255,16 @@ TEST (PresetByName, IsFoundInThePresetFolder)
 
     ToolProcess::Options options;
     options.variables = { { "XDG_DATA_HOME", folder.path ("data") } };
-    const auto found = ToolProcess::run ({ "--preset", "Punchy Drums.zlm2", folder.path ("in.wav"), folder.path ("out.wav") },
-                                         options);
+    const auto found = ToolProcess::run (
+        { "--preset", "Punchy Drums.zlm2", folder.path ("in.wav"), folder.path ("out.wav") }, options);
     ASSERT_EQ (found.exitCode, 0) << found.err;
     const auto expectedGain = parameterData (ParameterIds::gain).range.convertFrom0to1 (0.25f);
     EXPECT_NE (found.out.find (std::string (ParameterIds::gain) + "=" + juce::String (expectedGain).toStdString()),
                std::string::npos)
         << found.out;
 
-    const auto missing = ToolProcess::run ({ "--preset", "Nothing Here", folder.path ("in.wav"), folder.path ("out.wav") },
-                                           options);
+    const auto missing =
+        ToolProcess::run ({ "--preset", "Nothing Here", folder.path ("in.wav"), folder.path ("out.wav") }, options);
     EXPECT_EQ (missing.exitCode, 1);
     EXPECT_NE (missing.err.find ("no preset \"Nothing Here\""), std::string::npos) << missing.err;
     EXPECT_NE (missing.err.find (presets.getFullPathName().toStdString()), std::string::npos) << missing.err;

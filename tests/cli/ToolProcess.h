@@ -2,7 +2,6 @@
 
 #include <string>
 #include <utility>
-#include <utility>
 #include <vector>
 
 // Runs the built renderer as its own process, the way a user or a script does, and collects what
