@@ -291,13 +291,10 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
     if (plan.demoCopy.has_value())
         inputName << " (saved as " << plan.demoCopy->file.getFullPathName() << ")";
 
-    juce::String plotName;
-    if (plan.plot.has_value())
-        plotName << plan.plot->getFullPathName() << " (" << RenderPlot::width << " x " << RenderPlot::height << " PNG)";
-
     return { inputName,
-             plan.output.file.getFullPathName() + " (" + AudioFiles::describe (plan.output.format) + ")",
-             plotName,
+             plan.output.file.getFullPathName(),
+             AudioFiles::describe (plan.output.format),
+             plan.plot.has_value() ? plan.plot->getFullPathName() : juce::String(),
              input.reader->sampleRate,
              input.reader->lengthInSamples,
              request.blockSize,

@@ -1,5 +1,7 @@
 #include "cli/Report.h"
 
+#include "cli/RenderPlot.h"
+
 #include <ebur128.h>
 
 #include <cmath>
@@ -336,6 +338,7 @@ juce::var toJson (const RenderFacts& facts)
     const auto seconds = static_cast<double> (facts.numSamples) / facts.sampleRate;
     return object ({ { "input", facts.input },
                      { "output", facts.output },
+                     { "outputFormat", facts.outputFormat },
                      { "plot", facts.plot.isEmpty() ? juce::var() : juce::var (facts.plot) },
                      { "channels", facts.inputLevels.getNumChannels() },
                      { "sampleRate", facts.sampleRate },
@@ -370,9 +373,10 @@ juce::String format (const RenderFacts& facts)
     juce::String text;
     text << labelled ("input", facts.input + ", " + channelNames (numChannels) + ", "
                                    + juce::String (facts.sampleRate, 0) + " Hz, " + juce::String (seconds, 2) + " s");
-    text << labelled ("output", facts.output);
+    text << labelled ("output", facts.output + " (" + facts.outputFormat + ")");
     if (facts.plot.isNotEmpty())
-        text << labelled ("plot", facts.plot);
+        text << labelled ("plot", facts.plot + " (" + juce::String (RenderPlot::width) + " x "
+                                      + juce::String (RenderPlot::height) + " PNG)");
     auto settingWords = facts.settings;
     settingWords.add ("(block " + juce::String (facts.blockSize) + ")");
     text << labelled ("settings", wrapped (settingWords));

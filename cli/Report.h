@@ -137,9 +137,10 @@ private:
 
 struct RenderFacts
 {
-    juce::String input; // a description, such as the path or "demo signal"
-    juce::String output;
-    juce::String plot; // empty without a plot
+    juce::String input;        // a description, such as the path or "demo signal"
+    juce::String output;       // the path
+    juce::String outputFormat; // "24-bit WAV"
+    juce::String plot;         // the path; empty without a plot
     double sampleRate = 0.0;
     juce::int64 numSamples = 0;
     int blockSize = 0;

@@ -123,7 +123,8 @@ TEST (Loudness, JsonSummaryReadsBack)
 
     const auto parsed = juce::JSON::parse (juce::String (result.out));
     ASSERT_TRUE (parsed.isObject()) << result.out;
-    EXPECT_TRUE (parsed["output"].toString().startsWith (folder.path ("out.wav")));
+    EXPECT_EQ (parsed["output"].toString(), juce::String (folder.path ("out.wav")));
+    EXPECT_EQ (parsed["outputFormat"].toString(), "32-bit float WAV");
     EXPECT_EQ (parsed["settings"][juce::Identifier (ParameterIds::power)].toString(), "off");
     EXPECT_EQ (static_cast<int> (parsed["channels"]), 2);
     EXPECT_EQ (static_cast<int> (parsed["samples"]), 240000);
