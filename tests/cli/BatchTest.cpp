@@ -116,3 +116,16 @@ TEST (BatchArguments, AreCheckedFirst)
     }
     EXPECT_EQ (namesIn (folder.get()), std::vector<std::string>{});
 }
+
+// On a terminal a batch shows one progress line for all its files, redrawn in place and wiped.
+TEST_F (Batch, ShowsOneProgressLineForTheWholeBatch)
+{
+    ToolProcess::Options onTerminal;
+    onTerminal.stderrOnTerminal = true;
+    const auto result = ToolProcess::run (batchArguments ({ "-j", "2" }), onTerminal);
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_NE (result.err.find ("\rrendering ["), std::string::npos) << result.err;
+    const auto lines = ToolProcess::lines (result.err);
+    ASSERT_EQ (lines.size(), 1u) << result.err; // the bad file's error, after the wiped bar
+    EXPECT_NE (lines[0].find ("dravlen2lite-render: error: INPUT"), std::string::npos) << lines[0];
+}
