@@ -46,10 +46,11 @@ template <typename ProcessChunk> void runChunks (benchmark::State& state, SimdPa
     BenchmarkSupport::reportPerFrame (state);
 }
 
-// Detectors, onset and tail shapers and the section's bypass mix.
-void transientSection (benchmark::State& state, SimdPath path)
+// A section that reads a chunk and writes its own output buffers.
+template <typename Section>
+void sectionInChunks (benchmark::State& state, SimdPath path)
 {
-    TransientSection section;
+    Section section;
     ChunkBuffer outLeft;
     ChunkBuffer outRight;
     runChunks (state, path,
@@ -57,15 +58,16 @@ void transientSection (benchmark::State& state, SimdPath path)
                { section.process (left, right, outLeft, outRight, n, math); });
 }
 
+// Detectors, onset and tail shapers and the section's bypass mix.
+void transientSection (benchmark::State& state, SimdPath path)
+{
+    sectionInChunks<TransientSection> (state, path);
+}
+
 // Band split, four compressors, amount and bypass mix.
 void multibandSection (benchmark::State& state, SimdPath path)
 {
-    MultibandSection section;
-    ChunkBuffer outLeft;
-    ChunkBuffer outRight;
-    runChunks (state, path,
-               [&] (double* left, double* right, int n, const VectorMath& math)
-               { section.process (left, right, outLeft, outRight, n, math); });
+    sectionInChunks<MultibandSection> (state, path);
 }
 
 void parallelSection (benchmark::State& state, SimdPath path)
