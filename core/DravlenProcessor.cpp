@@ -3,6 +3,7 @@
 #include "core/EngineParameterMapping.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
+#include "core/Utf8.h"
 
 
 namespace
@@ -132,7 +133,7 @@ juce::String stateText (const void* data, int sizeInBytes)
     const auto available = static_cast<size_t> (std::min (sizeInBytes - 8, length));
     const auto textLength = static_cast<int> (::strnlen (bytes + 8, available));
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textLength))
+    if (! isStrictUtf8 (bytes + 8, static_cast<size_t> (textLength)))
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes + 8, textLength);

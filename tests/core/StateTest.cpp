@@ -31,6 +31,20 @@ juce::MemoryBlock blobFor (const juce::String& xmlText)
     return blobWith (0x21324356, static_cast<juce::int32> (xmlText.getNumBytesAsUTF8()), xmlText.toStdString());
 }
 
+// A blob around bytes that need not be valid text.
+juce::MemoryBlock bytesBlob (const std::string& bytes)
+{
+    return blobWith (0x21324356, static_cast<juce::int32> (bytes.size()), bytes);
+}
+
+std::string repeated (const std::string& bytes, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += bytes;
+    return result;
+}
+
 juce::String documentOf (const juce::MemoryBlock& blob)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (blob.getSize()) - 9);
@@ -170,6 +184,10 @@ TEST_F (StateTest, UnusableBlobsChangeNothing)
         // A multi-byte character cut off by the end of the data, and a byte no UTF-8 text holds.
         { "truncated utf-8", blobWith (0x21324356, (int) good.getNumBytesAsUTF8() + 1, good.toStdString() + "\xf0", false) },
         { "invalid utf-8", blobWith (0x21324356, 62, "<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-1\xff\"/></Dravlen_2_Lite>") },
+        // Overlong pairs the framework's check lets through; its string copies then overran their buffers.
+        { "overlong utf-8 after a space", bytesBlob (" " + repeated ("\xc1\xaf", 40)) },
+        { "overlong utf-8 in a value", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xc1\xaf\"/></Dravlen_2_Lite>") },
+        { "encoded surrogate", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xed\xa0\x80\"/></Dravlen_2_Lite>") },
     };
 
     processor.getParameterManager().setRawValue ("gainId", 6.0f);
