@@ -96,12 +96,13 @@ void drawDecibelGrid (juce::Graphics& g, juce::Rectangle<int> area)
 
 void strokeCurve (juce::Graphics& g, const std::vector<juce::Point<float>>& points, juce::Colour colour)
 {
+    // A path holding only its starting point still counts as empty, so the first point is marked apart.
     juce::Path curve;
-    for (const auto& point : points)
-        if (curve.isEmpty())
-            curve.startNewSubPath (point);
+    for (size_t i = 0; i < points.size(); ++i)
+        if (i == 0)
+            curve.startNewSubPath (points[i]);
         else
-            curve.lineTo (point);
+            curve.lineTo (points[i]);
 
     g.setColour (colour);
     g.strokePath (curve, juce::PathStrokeType (1.5f));

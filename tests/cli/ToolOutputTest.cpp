@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <tuple>
 #include <sstream>
 
 using namespace CliTesting;
@@ -146,6 +147,19 @@ TEST_F (DemoRender, WritesTheRenderThePlotAndTheSignal)
     ASSERT_TRUE (plot.isValid());
     EXPECT_EQ (plot.getWidth(), 1200);
     EXPECT_EQ (plot.getHeight(), 700);
+
+    // The output's level and short-term loudness curves run through their lanes, left of the legends.
+    for (const auto& [lane, top, bottom] : { std::tuple ("level", 340, 455), std::tuple ("loudness", 480, 590) })
+    {
+        int outputCurvePixels = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 80; x < 850; ++x)
+            {
+                const auto pixel = plot.getPixelAt (x, y);
+                outputCurvePixels += pixel.getBlue() > 180 && pixel.getRed() < 120 ? 1 : 0;
+            }
+        EXPECT_GT (outputCurvePixels, 300) << lane;
+    }
 
     // The summary's levels are the files' levels.
     const auto inputRow = summaryRow (result.out, "input");
