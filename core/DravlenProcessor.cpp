@@ -144,6 +144,11 @@ juce::String stateText (const void* data, int sizeInBytes)
     if (body.contains ("<?"))
         return {};
 
+    // Its entity reader runs past the end of the text on a reference cut short. A saved state holds
+    // only parameter ids and numbers, which never need an entity, so text with one is no state of ours.
+    if (text.containsChar ('&'))
+        return {};
+
     return text;
 }
 } // namespace

@@ -187,6 +187,9 @@ TEST_F (StateTest, UnusableBlobsChangeNothing)
         // Overlong pairs the framework's check lets through; its string copies then overran their buffers.
         { "overlong utf-8 after a space", bytesBlob (" " + repeated ("\xc1\xaf", 40)) },
         { "overlong utf-8 in a value", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xc1\xaf\"/></Dravlen_2_Lite>") },
+        // The framework's XML reader ran past the end of the text on these entity references.
+        { "entity cut short", bytesBlob ("<Dravlen_2_Lite>x&#########") },
+        { "entity in a value", blobFor (R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12&#48;"/></Dravlen_2_Lite>)") },
         { "encoded surrogate", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xed\xa0\x80\"/></Dravlen_2_Lite>") },
     };
 
