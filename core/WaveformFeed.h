@@ -46,6 +46,9 @@ public:
         return scope.blockSize1 + scope.blockSize2;
     }
 
+    // Reader thread: throws away every waiting point.
+    void discardWaiting() { drain ([] (Point) {}); }
+
 private:
     void addMidValue (float mid) noexcept;
 

@@ -61,8 +61,9 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     , zoomSetting (zoomServices.settingsFile)
     , showMenu (std::move (zoomServices.showMenu))
 {
-    WaveformDisplay::discardWaiting (p.getInputWaveform());
-    WaveformDisplay::discardWaiting (p.getOutputWaveform());
+    // Points from while no window was open are old news.
+    p.getInputWaveform().discardWaiting();
+    p.getOutputWaveform().discardWaiting();
 
     background.setWantsKeyboardFocus (true);
     setWantsKeyboardFocus (true);

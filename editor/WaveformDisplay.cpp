@@ -24,11 +24,6 @@ int WaveformDisplay::takeFrom (WaveformFeed& feed)
     return taken;
 }
 
-void WaveformDisplay::discardWaiting (WaveformFeed& feed)
-{
-    feed.drain ([] (WaveformFeed::Point) {});
-}
-
 // Along the tops from oldest to newest, back along the bottoms: one closed band, point i at x = i
 // in a width of numPoints.
 void WaveformDisplay::paint (juce::Graphics& g)

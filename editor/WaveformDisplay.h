@@ -20,9 +20,6 @@ public:
     // Message thread: moves every waiting point of feed into the display; answers how many.
     int takeFrom (WaveformFeed& feed);
 
-    // Message thread: throws away what feed has waiting, points from before this display existed.
-    static void discardWaiting (WaveformFeed& feed);
-
 private:
     static constexpr size_t numPoints = static_cast<size_t> (WaveformFeed::pointsShown);
 
