@@ -66,6 +66,12 @@ void Background::renderCache (float scale)
     juce::Graphics g (cachedImage);
     g.addTransform (juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (getWidth()),
                                                   static_cast<float> (height) / static_cast<float> (getHeight())));
+    paintUncached (g);
+    cachedLook = currentLook (scale);
+}
+
+void Background::paintUncached (juce::Graphics& g) const
+{
     paintPanel (g);
     paintTitles (g);
 
@@ -73,7 +79,6 @@ void Background::renderCache (float scale)
         paintDividers (g);
 
     paintGuideLines (g);
-    cachedLook = currentLook (scale);
 }
 
 void Background::paint (juce::Graphics& g)

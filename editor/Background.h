@@ -21,6 +21,10 @@ public:
 
     std::function<void()> onContextMenu;
 
+    // Draws everything the cache holds straight into g, in this component's coordinates: for a
+    // component above that composes its own picture of what lies behind it.
+    void paintUncached (juce::Graphics& g) const;
+
     juce::Colour bracketColour{ juce::Colours::white };
     juce::Colour titleColour{ juce::Colours::white };
     juce::Colour centreLineColour{ juce::Colours::white };

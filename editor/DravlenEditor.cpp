@@ -56,8 +56,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     , parallelPowerButton (p.getParameterManager(), ParameterIds::parallelPower)
     , gainControl (&p.getParameterManager(), ParameterIds::gain, {})
     , peakMeter (&p.getMeterSource())
-    , outputDisplay (Palette::outputWaveform)
-    , inputDisplay (Palette::inputWaveform)
+    , waveforms (Palette::inputWaveform, Palette::outputWaveform)
     , zoomSetting (zoomServices.settingsFile)
     , showMenu (std::move (zoomServices.showMenu))
 {
@@ -130,8 +129,8 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     peakMeter.clipColour = Palette::clip;
     addAndMakeVisible (peakMeter);
 
-    addAndMakeVisible (inputDisplay);
-    addAndMakeVisible (outputDisplay);
+    waveforms.paintBackdrop = [this] (juce::Graphics& g) { background.paintUncached (g); };
+    addAndMakeVisible (waveforms);
 
     buyLink.colour = Palette::accent;
     buyLink.openPage = services.openPage;
@@ -242,8 +241,7 @@ void DravlenEditor::resized()
     gainControl.bottomInset = 0;
     gainControl.valueField.setBounds (38, 76, 40, 14);
 
-    outputDisplay.setBounds (12, 50, 487, 153);
-    inputDisplay.setBounds (12, 50, 487, 153);
+    waveforms.setBounds (12, 50, 487, 153);
     peakMeter.setBounds (518, 45, 80, 230);
 }
 
@@ -332,7 +330,7 @@ void DravlenEditor::wake()
 void DravlenEditor::refresh()
 {
     const auto newPoints =
-        inputDisplay.takeFrom (processor.getInputWaveform()) + outputDisplay.takeFrom (processor.getOutputWaveform());
+        waveforms.takeFrom (processor.getInputWaveform(), processor.getOutputWaveform());
     const auto newReading = peakMeter.refresh();
     const auto newValues = updateGuiFromProcessor();
 
@@ -373,13 +371,22 @@ bool DravlenEditor::updateGuiFromProcessor()
                                                               { &background.multibandOn, multiband },
                                                               { &background.parallelOn, parallel } } };
 
+    const auto masterChanged = background.mainPowerOn != master;
+
     for (const auto& [flag, on] : panelFlags)
         if (std::exchange (*flag, on) != on)
             background.repaint();
 
+    // Of the panel behind the waveforms only the centre line changes, with the master power.
+    if (masterChanged)
+        waveforms.backdropChanged();
+
+    // The view dims its bands itself, keeping the panel behind them as it is.
+    waveforms.setEnabled (master);
+
     // The name button is never disabled: it is how the master power is switched back on.
-    for (auto* component : std::initializer_list<juce::Component*>{ &outputDisplay, &inputDisplay, &transientsPowerButton,
-                                                                    &multibandPowerButton, &parallelPowerButton })
+    for (auto* component : std::initializer_list<juce::Component*>{ &transientsPowerButton, &multibandPowerButton,
+                                                                    &parallelPowerButton })
         showEnabled (*component, master);
 
     // The power flags follow the switches' values, so a new value is all that can be new.

@@ -10,7 +10,7 @@
 #include "editor/PresetButton.h"
 #include "editor/PresetLabel.h"
 #include "editor/TextLink.h"
-#include "editor/WaveformDisplay.h"
+#include "editor/WaveformView.h"
 #include "editor/ZoomSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +22,7 @@ class DravlenProcessor;
 
 // The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
 // processor by a 20 ms refresh that dims the controls of switched-off sections, shows every
-// parameter's current value and moves the processor's new waveform points into the two displays.
+// parameter's current value and moves the processor's new waveform points into the waveform view.
 // The refresh repaints only what changed, so an idle window costs next to nothing. The whole panel
 // is scaled by the user's zoom (a right-click on the panel) times the host's scale factor, and
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo the user's changes in the processor's history.
@@ -74,8 +74,7 @@ public:
     PowerSwitch& getMultibandPowerButton() noexcept { return multibandPowerButton; }
     PowerSwitch& getParallelPowerButton() noexcept { return parallelPowerButton; }
     PeakMeter& getPeakMeter() noexcept { return peakMeter; }
-    WaveformDisplay& getInputDisplay() noexcept { return inputDisplay; }
-    WaveformDisplay& getOutputDisplay() noexcept { return outputDisplay; }
+    WaveformView& getWaveforms() noexcept { return waveforms; }
 
 private:
     void timerCallback() override;
@@ -100,7 +99,7 @@ private:
     PowerSwitch transientsPowerButton, multibandPowerButton, parallelPowerButton;
     Knob gainControl;
     PeakMeter peakMeter;
-    WaveformDisplay outputDisplay, inputDisplay;
+    WaveformView waveforms;
     ZoomSetting zoomSetting;
     const ZoomServices::MenuLauncher showMenu;
     float hostScale = 1.0f;

@@ -61,8 +61,7 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
         { &e.getMultibandPowerButton(), { 177, 218, 20, 20 } },
         { &e.getParallelPowerButton(), { 342, 218, 20, 20 } },
         { &e.getGainControl(), { 501, 279, 115, 115 } },
-        { &e.getOutputDisplay(), { 12, 50, 487, 153 } },
-        { &e.getInputDisplay(), { 12, 50, 487, 153 } },
+        { &e.getWaveforms(), { 12, 50, 487, 153 } },
         { &e.getPeakMeter(), { 518, 45, 80, 230 } },
     };
 
@@ -76,11 +75,8 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
     EXPECT_EQ (e.getTransientsControl().valueField.getBounds(), juce::Rectangle<int> (50, 94, 50, 18));
     EXPECT_EQ (e.getGainControl().valueField.getBounds(), juce::Rectangle<int> (38, 76, 40, 14));
 
-    // Stacking: the output display over the input display, the links over both.
-    EXPECT_GT (e.getIndexOfChildComponent (&e.getOutputDisplay()),
-               e.getIndexOfChildComponent (&e.getInputDisplay()));
-    EXPECT_GT (e.getIndexOfChildComponent (&e.getCompanyLogo()),
-               e.getIndexOfChildComponent (&e.getOutputDisplay()));
+    // Stacking: the links over the waveforms.
+    EXPECT_GT (e.getIndexOfChildComponent (&e.getCompanyLogo()), e.getIndexOfChildComponent (&e.getWaveforms()));
     EXPECT_EQ (e.getIndexOfChildComponent (&e.getBackground()), 0);
 }
 
@@ -123,11 +119,13 @@ TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame
         }
 
         const juce::Component* followMaster[]{ &e.getTransientsPowerButton(), &e.getMultibandPowerButton(),
-                                               &e.getParallelPowerButton(), &e.getInputDisplay(),
-                                               &e.getOutputDisplay() };
+                                               &e.getParallelPowerButton() };
 
         for (const auto* component : followMaster)
             EXPECT_TRUE (c.master ? isLive (*component) : isDimmed (*component));
+
+        // The waveforms dim their bands themselves, over an undimmed panel.
+        EXPECT_EQ (e.getWaveforms().isEnabled(), c.master);
 
         EXPECT_TRUE (isLive (e.getPluginNameButton()));
         EXPECT_EQ (e.getBackground().mainPowerOn, c.master);
@@ -217,30 +215,31 @@ TEST_F (EditorTest, LinksOpenTheirPagesThroughTheEditorsOpener)
     EXPECT_EQ (openedPages[1].toString (false), WebLinks::fullVersionPage);
 }
 
-TEST_F (EditorTest, DisplaysShowThePointsTheProcessorFedSinceTheWindowOpened)
+TEST_F (EditorTest, WaveformsShowThePointsTheProcessorFedSinceTheWindowOpened)
 {
     processor.prepareToPlay (75.0, 64); // two samples a point
     juce::AudioBuffer<float> block (2, 8);
     juce::MidiBuffer midi;
 
-    // Points from before the window opened are old news; the window starts empty.
-    block.clear();
-    processor.processBlock (block, midi);
-    auto& e = editor();
-    const auto before = render (e.getInputDisplay());
-
-    // Full-scale points from here on: the input display fills its whole height.
-    for (int round = 0; round < 20; ++round)
+    // Full-scale points from before the window opened are old news: the window starts empty.
+    const auto playFullScale = [&]
     {
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < block.getNumSamples(); ++i)
                 block.setSample (channel, i, i % 2 == 0 ? 1.0f : -1.0f);
         processor.processBlock (block, midi);
-    }
+    };
 
-    e.getInputDisplay().takeFrom (processor.getInputWaveform());
-    const auto after = render (e.getInputDisplay());
-    const auto nearTheTop = after.getHeight() / 8;
-    EXPECT_EQ (before.getPixelAt (after.getWidth() - 20, nearTheTop).getAlpha(), 0);
-    EXPECT_GT (after.getPixelAt (after.getWidth() - 20, nearTheTop).getAlpha(), 0);
+    playFullScale();
+    auto& e = editor();
+    e.refresh();
+    const auto nearTheTopRight = e.getWaveforms().getBounds().getTopRight().translated (-20, 20);
+    EXPECT_TRUE (coloursNear (render (e).getPixelAt (nearTheTopRight.x, nearTheTopRight.y), Palette::panel, 0));
+
+    // From here on the input band fills the whole height.
+    for (int round = 0; round < 20; ++round)
+        playFullScale();
+
+    e.refresh();
+    EXPECT_TRUE (coloursNear (render (e).getPixelAt (nearTheTopRight.x, nearTheTopRight.y), Palette::inputWaveform, 0));
 }

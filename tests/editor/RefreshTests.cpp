@@ -89,7 +89,7 @@ TEST_F (RefreshTest, APowerChangeRedrawsThePanel)
     EXPECT_TRUE (recorder.take().isEmpty());
 }
 
-TEST_F (RefreshTest, NewAudioRepaintsTheDisplaysAndTheMeterOnly)
+TEST_F (RefreshTest, NewAudioRepaintsTheWaveformsAndTheMeterOnly)
 {
     processor.prepareToPlay (75.0, 64); // three samples a point
     auto& recorder = watch();
@@ -98,8 +98,8 @@ TEST_F (RefreshTest, NewAudioRepaintsTheDisplaysAndTheMeterOnly)
     playLoudBlock();
     e.refresh();
     const auto dirty = recorder.take();
-    const auto displaysAndMeter = e.getInputDisplay().getBounds().getUnion (e.getPeakMeter().getBounds());
-    EXPECT_TRUE (dirty.containsRectangle (e.getInputDisplay().getBounds()));
+    const auto displaysAndMeter = e.getWaveforms().getBounds().getUnion (e.getPeakMeter().getBounds());
+    EXPECT_TRUE (dirty.containsRectangle (e.getWaveforms().getBounds()));
     EXPECT_TRUE (displaysAndMeter.contains (dirty.getBounds())) << dirty.getBounds().toString();
 
     e.refresh();
