@@ -72,12 +72,15 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     setSize (editorWidth, editorHeight);
     applyScale();
 
-    // Every press or drag on any child also reaches mouseDown and mouseDrag here.
-    addMouseListener (this, true);
-
-    // The first frame already shows the true state, before the timer's first tick.
+    // The first frame already shows the true state, before the first refresh.
     updateGuiFromProcessor();
-    startTimer (refreshIntervalMs);
+
+    frameClock = juce::VBlankAttachment (this,
+                                         [this]
+                                         {
+                                             if (refreshPacer.isDue (juce::Time::getMillisecondCounterHiRes()))
+                                                 refresh();
+                                         });
 }
 
 DravlenEditor::~DravlenEditor() = default;
@@ -304,47 +307,11 @@ void DravlenEditor::showZoomMenu()
               });
 }
 
-void DravlenEditor::timerCallback()
-{
-    refresh();
-}
-
-void DravlenEditor::mouseDown (const juce::MouseEvent&)
-{
-    wake();
-}
-
-void DravlenEditor::mouseDrag (const juce::MouseEvent&)
-{
-    wake();
-}
-
-void DravlenEditor::wake()
-{
-    ticksWithoutChange = 0;
-
-    if (getTimerInterval() != refreshIntervalMs)
-        startTimer (refreshIntervalMs);
-}
-
 void DravlenEditor::refresh()
 {
-    const auto newPoints =
-        waveforms.takeFrom (processor.getInputWaveform(), processor.getOutputWaveform());
-    const auto newReading = peakMeter.refresh();
-    const auto newValues = updateGuiFromProcessor();
-
-    if (newPoints > 0 || newReading || newValues)
-        ticksWithoutChange = 0;
-    else
-        ++ticksWithoutChange;
-
-    // Every wake-up costs the process a little even when nothing is drawn, so a window left alone
-    // looks less often; the first change, or the mouse, brings the fast rate back.
-    const auto interval = ticksWithoutChange >= ticksBeforeResting ? restingIntervalMs : refreshIntervalMs;
-
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    waveforms.takeFrom (processor.getInputWaveform(), processor.getOutputWaveform());
+    peakMeter.refresh();
+    updateGuiFromProcessor();
 }
 
 bool DravlenEditor::updateGuiFromProcessor()

@@ -2,6 +2,7 @@
 
 #include "editor/Background.h"
 #include "editor/EditorServices.h"
+#include "editor/FramePacer.h"
 #include "editor/Knob.h"
 #include "editor/PeakMeter.h"
 #include "editor/PluginNameButton.h"
@@ -21,12 +22,14 @@
 class DravlenProcessor;
 
 // The plug-in window: a fixed 625 x 395 panel of custom-drawn components, kept in step with the
-// processor by a 20 ms refresh that dims the controls of switched-off sections, shows every
-// parameter's current value and moves the processor's new waveform points into the waveform view.
-// The refresh repaints only what changed, so an idle window costs next to nothing. The whole panel
+// processor by a refresh that dims the controls of switched-off sections, shows every parameter's
+// current value and moves the processor's new waveform points into the waveform view.
+// The refresh rides on the display's frames, at most one per minimumRefreshIntervalMs, rather than
+// on a timer of its own: the framework already wakes the window for every frame, so an idle window
+// adds no wake-up, and the refresh repaints only what changed. The whole panel
 // is scaled by the user's zoom (a right-click on the panel) times the host's scale factor, and
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo the user's changes in the processor's history.
-class DravlenEditor : public juce::AudioProcessorEditor, private juce::Timer
+class DravlenEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit DravlenEditor (DravlenProcessor& processor, EditorServices services = {}, ZoomServices zoomServices = {});
@@ -42,22 +45,16 @@ public:
     void setZoom (float zoom);
     void showZoomMenu();
 
-    // One refresh tick: new waveform points, the meter, then updateGuiFromProcessor(). After
-    // ticksBeforeResting ticks with nothing new the refresh rests at restingIntervalMs.
+    // One refresh: new waveform points, the meter, then updateGuiFromProcessor().
     void refresh();
-    int getRefreshInterval() const noexcept { return getTimerInterval(); }
 
     // The power flags, the dimming and the values shown; answers whether a value was new.
     bool updateGuiFromProcessor();
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void mouseDrag (const juce::MouseEvent& event) override;
-
     static constexpr int editorWidth = 625;
     static constexpr int editorHeight = 395;
-    static constexpr int refreshIntervalMs = 20;
-    static constexpr int restingIntervalMs = 100;
-    static constexpr int ticksBeforeResting = 25;
+    // Every frame of a 60 Hz display, every other one at 100 Hz, every third at 144 Hz.
+    static constexpr double minimumRefreshIntervalMs = 15.0;
 
     // The children, for tests.
     Background& getBackground() noexcept { return background; }
@@ -77,13 +74,11 @@ public:
     WaveformView& getWaveforms() noexcept { return waveforms; }
 
 private:
-    void timerCallback() override;
     void configureChildren (const EditorServices& services);
     void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
                         int bipolar);
     void wirePresetButtons();
     void applyScale();
-    void wake();
 
     DravlenProcessor& processor;
     const juce::Font displayFont;
@@ -103,7 +98,8 @@ private:
     ZoomSetting zoomSetting;
     const ZoomServices::MenuLauncher showMenu;
     float hostScale = 1.0f;
-    int ticksWithoutChange = 0;
+    FramePacer refreshPacer{ minimumRefreshIntervalMs };
+    juce::VBlankAttachment frameClock; // attached once everything else is built
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenEditor)
 };

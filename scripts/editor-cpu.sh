@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the Standalone application under a virtual X server with its window open, no audio input
 # and nobody touching it, and prints the share of one core it used over a stated time, read from
-# the utime and stime of /proc/<pid>/stat.
+# the utime and stime of /proc/<pid>/stat. Then the same for an empty framework window of the same
+# size: the floor any JUCE 7 window costs (its repaint pump wakes the process at the display's frame
+# rate, 100 Hz on a virtual display that reports none).
 # Usage: scripts/editor-cpu.sh [seconds]   (default 30; BUILD_DIR picks the build, default build;
 #        ZOOM=2 opens the window at 200 %)
 set -euo pipefail
@@ -11,6 +13,7 @@ source scripts/screenshot.sh
 seconds=${1:-30}
 build=${BUILD_DIR:-build}
 binary=$(realpath "$build/Dravlen2Lite_artefacts/Release/Standalone/Dravlen2Lite")
+empty_window=$(realpath "$build/bench/editor/dravlen_empty_window")
 
 measure='
 seconds=$1
@@ -28,7 +31,8 @@ end_ticks=$(ticks)
 end_ns=$(date +%s%N)
 
 awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) \
-    "BEGIN { wall = ns / 1e9; printf \"Standalone idle, window open: %.2f %% of one core over %.1f s (%d ticks at %d Hz)\\n\", 100 * t / hz / wall, wall, t, hz }"
+    "BEGIN { wall = ns / 1e9; printf \"%s: %.2f %% of one core over %.1f s (%d ticks at %d Hz)\\n\", \"$2\", 100 * t / hz / wall, wall, t, hz }"
 '
 
-run_standalone "$binary" "${ZOOM:-1}" "$measure" "$seconds"
+run_standalone "$binary" "${ZOOM:-1}" "$measure" "$seconds" "Standalone idle, window open"
+WINDOW_TITLE="Empty JUCE window" run_standalone "$empty_window" 1 "$measure" "$seconds" "Empty JUCE window, for comparison"

@@ -8,7 +8,8 @@ set -euo pipefail
 
 # run_standalone <binary> <zoom> <action> [args...]: starts the Standalone under Xvfb with a
 # throw-away HOME whose settings hold the zoom, waits for its window, then runs the bash code
-# <action> with $APP (the process id), $WINDOW (the X window id) and the args.
+# <action> with $APP (the process id), $WINDOW (the X window id) and the args. WINDOW_TITLE names
+# the window to wait for (default: the Standalone's).
 run_standalone() {
     local binary=$1 zoom=$2 action=$3 scratch status=0
     shift 3
@@ -35,7 +36,8 @@ _in_display() {
     # Wait for the window to be mapped (at most about 30 seconds).
     WINDOW=""
     for _ in $(seq 1 60); do
-        WINDOW=$(xwininfo -root -tree | awk '/"Dravlen 2 Lite"/ && /[0-9]+x[0-9]+/ { print $1; exit }')
+        WINDOW=$(xwininfo -root -tree | awk -v title="\"${WINDOW_TITLE:-Dravlen 2 Lite}\"" \
+            'index($0, title) && /[0-9]+x[0-9]+/ { print $1; exit }')
         [ -n "$WINDOW" ] && break
         sleep 0.5
     done

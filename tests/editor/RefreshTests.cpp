@@ -106,34 +106,32 @@ TEST_F (RefreshTest, NewAudioRepaintsTheWaveformsAndTheMeterOnly)
     EXPECT_TRUE (recorder.take().isEmpty());
 }
 
-TEST_F (RefreshTest, AWindowLeftAloneRefreshesLessOftenUntilSomethingHappens)
+// The refresh follows the display's frames, at 38 to 60 a second whatever their rate.
+TEST (FramePacer, RefreshesOnEnoughFramesOfAnyDisplayRate)
 {
-    auto& e = editor();
-    const auto restAfterAWhile = [&e]
+    const struct
     {
-        for (int tick = 0; tick <= DravlenEditor::ticksBeforeResting; ++tick)
-            e.refresh();
-    };
+        double framesPerSecond;
+        int refreshesPerSecond;
+    } cases[]{ { 30.0, 30 }, { 60.0, 60 }, { 75.0, 38 }, { 100.0, 50 }, { 120.0, 60 }, { 144.0, 48 }, { 240.0, 60 } };
 
-    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
-    restAfterAWhile();
-    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::restingIntervalMs);
+    for (const auto& c : cases)
+    {
+        FramePacer pacer (DravlenEditor::minimumRefreshIntervalMs);
+        int refreshes = 0;
 
-    // Host automation: seen on the next resting tick, then followed at the full rate.
-    set (ParameterIds::gain, -3.0f);
-    e.refresh();
-    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+        for (int frame = 0; frame < static_cast<int> (c.framesPerSecond); ++frame)
+            refreshes += pacer.isDue (1000.0 + frame * 1000.0 / c.framesPerSecond) ? 1 : 0;
 
-    // The user reaching for a control.
-    restAfterAWhile();
-    auto& knob = e.getGainControl();
-    e.mouseDown (mouseEvent (knob, { 20, 20 }));
-    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+        EXPECT_EQ (refreshes, c.refreshesPerSecond) << c.framesPerSecond << " Hz";
+    }
+}
 
-    // Audio arriving.
-    restAfterAWhile();
-    processor.prepareToPlay (75.0, 64);
-    playLoudBlock();
-    e.refresh();
-    EXPECT_EQ (e.getRefreshInterval(), DravlenEditor::refreshIntervalMs);
+TEST (FramePacer, LateFramesAreDueAtOnce)
+{
+    FramePacer pacer (15.0);
+    EXPECT_TRUE (pacer.isDue (0.0));
+    EXPECT_FALSE (pacer.isDue (14.9));
+    EXPECT_TRUE (pacer.isDue (500.0)); // a window that was off screen for a while
+    EXPECT_FALSE (pacer.isDue (510.0));
 }
