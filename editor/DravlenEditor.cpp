@@ -232,7 +232,7 @@ void DravlenEditor::resized()
         knob->setBounds (x, 240, 150, 160);
         knob->style = 1;
         knob->bottomInset = 10;
-        knob->valueField.setBounds (50, 94, 50, 18);
+        knob->valueFieldArea = { 50, 94, 50, 18 };
     }
 
     transientsPowerButton.setBounds (19, 218, 20, 20);
@@ -242,7 +242,7 @@ void DravlenEditor::resized()
     gainControl.setBounds (501, 279, 115, 115);
     gainControl.style = 0;
     gainControl.bottomInset = 0;
-    gainControl.valueField.setBounds (38, 76, 40, 14);
+    gainControl.valueFieldArea = { 38, 76, 40, 14 };
 
     waveforms.setBounds (12, 50, 487, 153);
     peakMeter.setBounds (518, 45, 80, 230);
@@ -327,10 +327,7 @@ bool DravlenEditor::updateGuiFromProcessor()
                                                                     { &multibandControl, multiband },
                                                                     { &parallelControl, parallel },
                                                                     { &gainControl, master } })
-    {
         showEnabled (*knob, on);
-        knob->valueField.setEnabled (on);
-    }
 
     // The titles and the centre line dim with the power; the background redraws only then.
     const std::array<std::pair<bool*, bool>, 4> panelFlags{ { { &background.mainPowerOn, master },

@@ -7,8 +7,6 @@
 namespace
 {
 constexpr juce::uint8 scaleAlpha = 0xA6;
-constexpr int maximumTypedCharacters = 6;
-const char* const typeableCharacters = "-.0987654321";
 
 void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width)
 {
@@ -36,35 +34,17 @@ Knob::Knob (ParameterManager* parameterManager, juce::String id,
     : ParameterComponentContinuous (*parameterManager, std::move (id))
     , paramData (std::move (data))
 {
-    valueField.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
-    valueField.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    valueField.setColour (juce::TextEditor::highlightColourId, juce::Colours::lightgrey.withAlpha ((juce::uint8)0x7F));
-    valueField.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    valueField.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
-    valueField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
-    valueField.setFont (juce::Font (12.0f));
-    valueField.setJustification (juce::Justification::centred);
-    valueField.setInputRestrictions (maximumTypedCharacters, typeableCharacters);
-    valueField.setMultiLine (false);
-    valueField.setWantsKeyboardFocus (true);
-    valueField.setSelectAllWhenFocused (true);
-    valueField.addListener (this);
-    addChildComponent (valueField);
-
     setWantsKeyboardFocus (true);
 }
 
-Knob::~Knob()
-{
-    valueField.removeListener (this);
-}
+Knob::~Knob() = default;
 
 void Knob::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (! isEnabled())
         return;
 
-    if (valueField.getBounds().contains (event.x, event.y))
+    if (valueFieldArea.contains (event.x, event.y))
         openValueField();
     else
         resetToDefault();
@@ -72,12 +52,18 @@ void Knob::mouseDoubleClick (const juce::MouseEvent& event)
 
 void Knob::openValueField()
 {
+    if (valueField != nullptr)
+        return;
+
     showValueText = false;
     repaint();
-    valueField.setVisible (true);
-    valueField.setText (formatValue (getLiveValue()), juce::dontSendNotification);
+    valueField = std::make_unique<ValueField>();
+    valueField->addListener (this);
+    valueField->setBounds (valueFieldArea);
+    valueField->setText (formatValue (getLiveValue()), juce::dontSendNotification);
+    addAndMakeVisible (*valueField);
     // Focusing selects the old text, so typing replaces it.
-    valueField.grabKeyboardFocus();
+    valueField->grabKeyboardFocus();
 }
 
 void Knob::textEditorReturnKeyPressed (juce::TextEditor&)
@@ -90,16 +76,19 @@ void Knob::textEditorFocusLost (juce::TextEditor&)
     commitValueField();
 }
 
+// Called from the field's own notification; the framework's listener call notices that the field
+// is gone, as it does for the label's editor.
 void Knob::commitValueField()
 {
-    // Hiding the focused field takes its focus away, which reports here a second time.
-    if (! valueField.isVisible())
+    // Deleting the focused field takes its focus away, which may report here a second time.
+    if (valueField == nullptr)
         return;
 
+    const auto closing = std::move (valueField);
+    closing->removeListener (this);
+    const auto typed = static_cast<float> (leadingNumber (closing->getText().toStdString()));
     showValueText = true;
     repaint();
-    valueField.setVisible (false);
-    const auto typed = static_cast<float> (leadingNumber (valueField.getText().toStdString()));
     gesture.around ([this, typed] { clampAndUpdateParameter (typed); });
 }
 
@@ -111,7 +100,7 @@ juce::String Knob::readoutText (float value) const
 
 void Knob::drawComponent (juce::Graphics& g, float v)
 {
-    const auto layout = RotaryLayout::create (style, getWidth(), getHeight(), bottomInset, valueField.getBounds());
+    const auto layout = RotaryLayout::create (style, getWidth(), getHeight(), bottomInset, valueFieldArea);
 
     g.setFont (10.0f);
     g.setColour (scaleColour.withAlpha (scaleAlpha));

@@ -7,7 +7,11 @@
 
 // The editor's knob: a 270-degree track, a value arc, a pointer dot, five scale labels, a caption
 // and a readout. Double-clicking the readout opens a field for typing a value; double-clicking
-// anywhere else resets the parameter. The owner sets the look, the layout and valueField's bounds.
+// anywhere else resets the parameter. The owner sets the look, the layout and valueFieldArea.
+//
+// The field exists only while the user types: every framework text editor listens to the mouse on
+// the whole desktop, which has the framework poll the pointer ten times a second, fifty while it
+// moves, for as long as the editor lives.
 class Knob : public ParameterComponentContinuous, private juce::TextEditor::Listener
 {
 public:
@@ -31,7 +35,10 @@ public:
     int style = 1;       // 1: large layout, 0: compact layout
     int bottomInset = 0; // pixels taken off the drawing height
     int bipolar = 0;     // non-zero: the value arc grows from 12 o'clock
-    ValueField valueField;
+    juce::Rectangle<int> valueFieldArea; // the readout, where a double-click opens the field
+
+    // The field while the user types a value, else null.
+    ValueField* getValueField() noexcept { return valueField.get(); }
 
 private:
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -42,6 +49,7 @@ private:
     juce::String readoutText (float value) const;
 
     bool showValueText = true;
+    std::unique_ptr<ValueField> valueField;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

@@ -1,6 +1,20 @@
 #include "editor/ValueField.h"
 
-ValueField::ValueField() = default;
+ValueField::ValueField()
+{
+    setColour (backgroundColourId, juce::Colours::transparentWhite);
+    setColour (textColourId, juce::Colours::white);
+    setColour (highlightColourId, juce::Colours::lightgrey.withAlpha ((juce::uint8)0x7F));
+    setColour (highlightedTextColourId, juce::Colours::white);
+    setColour (outlineColourId, juce::Colours::transparentWhite);
+    setColour (focusedOutlineColourId, juce::Colours::transparentWhite);
+    setFont (juce::Font (12.0f));
+    setJustification (juce::Justification::centred);
+    setInputRestrictions (6, "-.0987654321");
+    setMultiLine (false);
+    setWantsKeyboardFocus (true);
+    setSelectAllWhenFocused (true);
+}
 
 ValueField::~ValueField() = default;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the Standalone application under a virtual X server with its window open, no audio input
 # and nobody touching it, and prints the share of one core it used over a stated time, read from
-# the utime and stime of /proc/<pid>/stat. Then the same for an empty framework window of the same
+# the schedstat of each of its threads. Then the same for an empty framework window of the same
 # size: the floor any JUCE 7 window costs (its repaint pump wakes the process at the display's frame
 # rate, 100 Hz on a virtual display that reports none).
 # Usage: scripts/editor-cpu.sh [seconds]   (default 30; BUILD_DIR picks the build, default build;
@@ -20,18 +20,17 @@ seconds=$1
 # Past the start-up work before measuring.
 sleep 3
 
-# Fields 14 and 15 of /proc/<pid>/stat (counted after the parenthesised name): user and system ticks.
-ticks() { sed "s/^.*) //" "/proc/$APP/stat" | awk "{ print \$12 + \$13 }"; }
+# Nanoseconds on a CPU, summed over every thread (the first field of each task'"'"'s schedstat).
+cpu_ns() { cat /proc/$APP/task/*/schedstat 2> /dev/null | awk "{ sum += \$1 } END { print sum }"; }
 
-hz=$(getconf CLK_TCK)
-start_ticks=$(ticks)
+start_cpu=$(cpu_ns)
 start_ns=$(date +%s%N)
 sleep "$seconds"
-end_ticks=$(ticks)
+end_cpu=$(cpu_ns)
 end_ns=$(date +%s%N)
 
-awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) \
-    "BEGIN { wall = ns / 1e9; printf \"%s: %.2f %% of one core over %.1f s (%d ticks at %d Hz)\\n\", \"$2\", 100 * t / hz / wall, wall, t, hz }"
+awk -v cpu=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v what="$2" \
+    "BEGIN { printf \"%s: %.2f %% of one core over %.1f s\\n\", what, 100 * cpu / ns, ns / 1e9 }"
 '
 
 run_standalone "$binary" "${ZOOM:-1}" "$measure" "$seconds" "Standalone idle, window open"

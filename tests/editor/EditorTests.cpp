@@ -72,8 +72,8 @@ TEST_F (EditorTest, FixedSizeWithEveryChildInItsPlace)
         EXPECT_EQ (component->getParentComponent(), &e);
     }
 
-    EXPECT_EQ (e.getTransientsControl().valueField.getBounds(), juce::Rectangle<int> (50, 94, 50, 18));
-    EXPECT_EQ (e.getGainControl().valueField.getBounds(), juce::Rectangle<int> (38, 76, 40, 14));
+    EXPECT_EQ (e.getTransientsControl().valueFieldArea, juce::Rectangle<int> (50, 94, 50, 18));
+    EXPECT_EQ (e.getGainControl().valueFieldArea, juce::Rectangle<int> (38, 76, 40, 14));
 
     // Stacking: the links over the waveforms.
     EXPECT_GT (e.getIndexOfChildComponent (&e.getCompanyLogo()), e.getIndexOfChildComponent (&e.getWaveforms()));
@@ -115,7 +115,10 @@ TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame
         for (const auto& [knob, on] : knobs)
         {
             EXPECT_TRUE (on ? isLive (*knob) : isDimmed (*knob)) << knob->getParameterId();
-            EXPECT_EQ (knob->valueField.isEnabled(), on) << knob->getParameterId();
+            // Only a live knob's readout opens the field for typing.
+            const auto readout = knob->valueFieldArea.getCentre().toFloat();
+            knob->mouseDoubleClick (mouseEvent (*knob, readout, readout, 2));
+            EXPECT_EQ (knob->getValueField() != nullptr, on) << knob->getParameterId();
         }
 
         const juce::Component* followMaster[]{ &e.getTransientsPowerButton(), &e.getMultibandPowerButton(),

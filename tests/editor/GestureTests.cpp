@@ -86,14 +86,15 @@ protected:
 
     void typeValue (Knob& knob, const juce::String& text)
     {
-        const auto centre = knob.valueField.getBounds().getCentre().toFloat();
+        const auto centre = knob.valueFieldArea.getCentre().toFloat();
         knob.mouseDoubleClick (mouseEvent (knob, centre, centre, 2));
-        static_cast<juce::Component&> (knob.valueField).focusGained (juce::Component::focusChangedByMouseClick);
+        auto& field = *knob.getValueField();
+        static_cast<juce::Component&> (field).focusGained (juce::Component::focusChangedByMouseClick);
 
         for (const auto character : text)
-            knob.valueField.keyPressed (juce::KeyPress (character, 0, character));
+            field.keyPressed (juce::KeyPress (character, 0, character));
 
-        knob.valueField.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         deliverPostedMessages();
     }
 

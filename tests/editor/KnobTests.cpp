@@ -72,7 +72,7 @@ protected:
         knob->style = setup.style;
         knob->bottomInset = setup.bottomInset;
         knob->bipolar = setup.bipolar;
-        knob->valueField.setBounds (setup.valueField);
+        knob->valueFieldArea = setup.valueField;
         knob->accentColour = Palette::accent;
         knob->trackColour = Palette::grey;
         knob->bodyColour = Palette::knobBody;

@@ -20,7 +20,7 @@ protected:
         knob.style = 0;
         knob.bipolar = 1;
         knob.valueTextColour = Palette::caption;
-        knob.valueField.setBounds (38, 76, 40, 14);
+        knob.valueFieldArea = { 38, 76, 40, 14 };
     }
 
     void doubleClick (juce::Point<float> position) { knob.mouseDoubleClick (mouseEvent (knob, position, position, 2)); }
@@ -44,7 +44,13 @@ protected:
         deliverPostedMessages();
     }
 
-    ValueField& field() { return knob.valueField; }
+    bool fieldIsOpen() { return knob.getValueField() != nullptr; }
+
+    ValueField& field()
+    {
+        jassert (fieldIsOpen());
+        return *knob.getValueField();
+    }
 
     juce::Component parent;
     Knob knob{ &manager(), ParameterIds::gain, {} };
@@ -56,10 +62,25 @@ TEST_F (ValueFieldTest, DoubleClickInsideTheReadoutOpensTheFieldWithTheBareValue
     set (ParameterIds::gain, -12.5f);
     openField();
 
+    ASSERT_TRUE (fieldIsOpen());
     EXPECT_TRUE (field().isVisible());
+    EXPECT_EQ (field().getBounds(), juce::Rectangle<int> (38, 76, 40, 14));
     EXPECT_TRUE (knob.isEditingValue());
     EXPECT_EQ (field().getText(), "-12.5");
     EXPECT_EQ (value (ParameterIds::gain), -12.5f);
+}
+
+// A framework text editor has the framework poll the mouse for as long as it lives.
+TEST_F (ValueFieldTest, NoTextEditorLivesWhileNobodyTypes)
+{
+    EXPECT_FALSE (fieldIsOpen());
+    EXPECT_EQ (knob.getNumChildComponents(), 0);
+
+    openField();
+    type ("6");
+    pressReturn();
+    EXPECT_FALSE (fieldIsOpen());
+    EXPECT_EQ (knob.getNumChildComponents(), 0);
 }
 
 TEST_F (ValueFieldTest, OnlyTheFieldsRectangleOpensIt)
@@ -76,11 +97,13 @@ TEST_F (ValueFieldTest, OnlyTheFieldsRectangleOpensIt)
     {
         SCOPED_TRACE (c.position.toString());
         set (ParameterIds::gain, -12.5f);
-        field().setVisible (false);
         doubleClick (c.position);
-        EXPECT_EQ (field().isVisible(), c.opens);
+        EXPECT_EQ (fieldIsOpen(), c.opens);
         // Elsewhere the double-click resets to the default.
         EXPECT_EQ (value (ParameterIds::gain), c.opens ? -12.5f : 0.0f);
+
+        if (fieldIsOpen())
+            pressReturn();
     }
 }
 
@@ -101,7 +124,7 @@ TEST_F (ValueFieldTest, TypedValuesCommitOnReturnClampedToTheRange)
         openField();
         type (c.typed);
         pressReturn();
-        EXPECT_FALSE (field().isVisible());
+        EXPECT_FALSE (fieldIsOpen());
         EXPECT_FALSE (knob.isEditingValue());
         EXPECT_NEAR (value (ParameterIds::gain), c.expected, 1.0e-4f);
     }
@@ -114,7 +137,7 @@ TEST_F (ValueFieldTest, FocusLossCommits)
     type ("6");
     field().focusLost (juce::Component::focusChangedByMouseClick);
     deliverPostedMessages();
-    EXPECT_FALSE (field().isVisible());
+    EXPECT_FALSE (fieldIsOpen());
     EXPECT_EQ (value (ParameterIds::gain), 6.0f);
 }
 
@@ -124,7 +147,7 @@ TEST_F (ValueFieldTest, EscapeLeavesTheFieldOpen)
     type ("6");
     field().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     deliverPostedMessages();
-    EXPECT_TRUE (field().isVisible());
+    ASSERT_TRUE (fieldIsOpen());
     EXPECT_EQ (field().getText(), "6");
 }
 
@@ -152,7 +175,7 @@ TEST_F (ValueFieldTest, DisabledKnobIgnoresDoubleClicksAndItsFieldTheMouse)
     parent.setEnabled (false);
     doubleClick ({ 50, 80 });
     doubleClick ({ 5, 5 });
-    EXPECT_FALSE (field().isVisible());
+    EXPECT_FALSE (fieldIsOpen());
     EXPECT_EQ (value (ParameterIds::gain), -12.5f);
 
     // A field opened before its parent was disabled keeps its caret and selection.
