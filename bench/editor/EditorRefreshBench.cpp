@@ -13,7 +13,10 @@ namespace
 // Like a window, it paints after each tick only the areas the tick asked to repaint.
 struct OpenEditor
 {
-    OpenEditor()
+    explicit OpenEditor (float windowScale = 1.0f)
+        : scale (windowScale)
+        , canvas (juce::Image::RGB, juce::roundToInt (DravlenEditor::editorWidth * windowScale),
+                  juce::roundToInt (DravlenEditor::editorHeight * windowScale), true, juce::SoftwareImageType())
     {
         EditorServices services;
         services.presetFolder = folder.getFullPathName().toStdString();
@@ -31,12 +34,13 @@ struct OpenEditor
         folder.deleteRecursively();
     }
 
-    void paintWindow() { recorder->paintDirty (canvas); }
+    void paintWindow() { recorder->paintDirty (canvas, scale); }
 
     void paintWholeWindow()
     {
         recorder->take();
         juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
         editor->paintEntireComponent (g, false);
     }
 
@@ -45,9 +49,10 @@ struct OpenEditor
     DravlenProcessor processor;
     std::unique_ptr<DravlenEditor> editor;
     RepaintRecorder* recorder = nullptr;
+    // Physical pixels per pixel of the editor: zoom times the display's scale.
+    const float scale;
     // An opaque window's pixels, as the X11 window holds them.
-    juce::Image canvas{ juce::Image::RGB, DravlenEditor::editorWidth, DravlenEditor::editorHeight, true,
-                        juce::SoftwareImageType() };
+    juce::Image canvas;
 };
 
 // Nothing changes between ticks: the cost of an idle, open window, with what the tick asked to
@@ -92,10 +97,10 @@ BENCHMARK (automatedRefreshTick)->Unit (benchmark::kMicrosecond);
 
 // Audio playing: between two ticks the processor renders a point's worth of a tone whose level
 // moves, so every tick brings new waveform points and a new meter reading. Only the tick and the
-// paint are timed.
+// paint are timed. The argument is the window's scale in percent.
 void audioRefreshTick (benchmark::State& state)
 {
-    OpenEditor open;
+    OpenEditor open (static_cast<float> (state.range (0)) / 100.0f);
     constexpr double sampleRate = 44100.0;
     const auto blockSize = WaveformFeed::samplesPerPoint (sampleRate);
     open.processor.prepareToPlay (sampleRate, blockSize);
@@ -121,7 +126,7 @@ void audioRefreshTick (benchmark::State& state)
         benchmark::DoNotOptimize (open.canvas.getPixelAt (300, 200));
     }
 }
-BENCHMARK (audioRefreshTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (audioRefreshTick)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 // The editor's components and timers need JUCE running, with this thread as the message thread.

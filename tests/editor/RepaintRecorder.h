@@ -18,8 +18,9 @@ public:
     // The areas asked for since the last call.
     juce::RectangleList<int> take() { return std::exchange (dirty, {}); }
 
-    // Paints what was asked for into canvas, as the window would, and starts a new round.
-    void paintDirty (juce::Image& canvas)
+    // Paints what was asked for into canvas, as a window whose pixels are scale times the
+    // component's would, and starts a new round.
+    void paintDirty (juce::Image& canvas, float scale = 1.0f)
     {
         const auto areas = take();
 
@@ -27,6 +28,7 @@ public:
             return;
 
         juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (areas);
         owner.paintEntireComponent (g, false);
     }
