@@ -182,4 +182,4 @@ INSTANTIATE_TEST_SUITE_P (
                                    { "multibandId", 100.0f },
                                    { "parallelPowerId", 0.0f },
                                    { "gainId", 6.0f } } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });

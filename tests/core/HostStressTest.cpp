@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                           HostStress,
                           ::testing::Combine (::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
                                               ::testing::Values (1, 7, 64, 512, 4096)),
-                          [] (const auto& info) {
-                              return std::to_string ((int) std::get<0> (info.param)) + "Hz_"
-                                     + std::to_string (std::get<1> (info.param));
+                          [] (const auto& instance) {
+                              return std::to_string ((int) std::get<0> (instance.param)) + "Hz_"
+                                     + std::to_string (std::get<1> (instance.param));
                           });
 
 TEST (HostStressRun, VaryingBlocksReprepareAndStateRestoreMidStream)

@@ -80,7 +80,9 @@ TEST_P (PluginHost, PresentsNameMakerAndVersion)
     EXPECT_EQ (description->name, "Dravlen 2 Lite");
     EXPECT_EQ (description->manufacturerName, "Zolmerton");
     if (! isLv2()) // LV2 descriptions carry no version string for a host to read
+    {
         EXPECT_EQ (description->version, "2.0.0");
+    }
     EXPECT_FALSE (description->isInstrument);
 
     auto instance = instantiate();
