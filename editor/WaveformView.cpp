@@ -27,7 +27,8 @@ int WaveformView::takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed)
     if (inputPoints != outputPoints)
         frameStale = true;
 
-    pointsToScrollIn += std::max (inputPoints, outputPoints);
+    // More than a screenful waiting (a window left hidden) means drawing everything anew.
+    pointsToScrollIn = std::min (pointsToScrollIn + std::max (inputPoints, outputPoints), WaveformTrace::pointsShown);
 
     if (inputPoints + outputPoints > 0)
         repaint();
