@@ -12,6 +12,10 @@ source scripts/screenshot.sh
 
 seconds=${1:-30}
 build=${BUILD_DIR:-build}
+
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" --target Dravlen2Lite_Standalone dravlen_empty_window -j"${JOBS:-2}" > /dev/null
+
 binary=$(realpath "$build/Dravlen2Lite_artefacts/Release/Standalone/Dravlen2Lite")
 empty_window=$(realpath "$build/bench/editor/dravlen_empty_window")
 
