@@ -93,7 +93,8 @@ void WaveformView::renderBackdrop (float scale)
     }
 
     frameScale = scale;
-    pixelStep = std::max (1, juce::roundToInt (static_cast<float> (pointSpacing) * scale));
+    // Rounded up, so that at any scale the oldest point lies beyond the left edge, as at 100 %.
+    pixelStep = std::max (1, static_cast<int> (std::ceil (static_cast<float> (pointSpacing) * scale)));
     newestX = static_cast<int> (std::floor (static_cast<float> (getWidth() - pointSpacing) * scale));
     backdropStale = false;
     frameStale = true;

@@ -22,12 +22,18 @@ juce::Image noisyImage (int width, int height)
     return image;
 }
 
-// The first row and column where two images differ, or an empty string.
-std::string firstDifference (const juce::Image& actual, const juce::Image& expected)
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// The first pixel where two images differ by more than tolerance in a channel, or an empty string.
+std::string firstDifference (const juce::Image& actual, const juce::Image& expected, int tolerance = 0)
 {
     for (int y = 0; y < expected.getHeight(); ++y)
         for (int x = 0; x < expected.getWidth(); ++x)
-            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+            if (! near (actual.getPixelAt (x, y), expected.getPixelAt (x, y), tolerance))
                 return "at " + std::to_string (x) + ", " + std::to_string (y) + ": "
                      + actual.getPixelAt (x, y).toDisplayString (false).toStdString() + " instead of "
                      + expected.getPixelAt (x, y).toDisplayString (false).toStdString();
@@ -202,10 +208,11 @@ TEST_F (WaveformViewTest, ComposesThePicturePaintingEachLayerGives)
 }
 
 // The picture is scrolled and only the uncovered strip drawn: after any run of new points it must
-// still be exactly the picture drawn from scratch.
+// still be exactly the picture drawn from scratch. At a scale that puts the backdrop's left edge
+// between two physical pixels (a host's 133 %), that edge column may round one step apart.
 TEST_F (WaveformViewTest, ScrollingInNewPointsGivesThePictureDrawnAfresh)
 {
-    for (const auto scale : { 1.0f, 1.25f, 1.75f, 2.0f })
+    for (const auto& [scale, tolerance] : { std::pair (1.0f, 0), { 1.25f, 0 }, { 1.75f, 0 }, { 2.0f, 0 }, { 1.33f, 1 } })
     {
         SCOPED_TRACE (scale);
         renderView (scale);
@@ -215,7 +222,7 @@ TEST_F (WaveformViewTest, ScrollingInNewPointsGivesThePictureDrawnAfresh)
             play (newPoints);
             const auto scrolled = renderView (scale);
             view.backdropChanged(); // nothing changed, but it draws everything again
-            EXPECT_EQ (firstDifference (scrolled, renderView (scale)), "") << newPoints << " new points";
+            EXPECT_EQ (firstDifference (scrolled, renderView (scale), tolerance), "") << newPoints << " new points";
         }
     }
 }
