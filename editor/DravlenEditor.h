@@ -26,9 +26,9 @@ class DravlenProcessor;
 // current value and moves the processor's new waveform points into the waveform view.
 // The refresh rides on the display's frames, at most one per minimumRefreshIntervalMs, rather than
 // on a timer of its own: the framework already wakes the window for every frame, so an idle window
-// adds no wake-up, and the refresh repaints only what changed. The whole panel
-// is scaled by the user's zoom (a right-click on the panel) times the host's scale factor, and
-// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo the user's changes in the processor's history.
+// adds no wake-up, and the refresh repaints only what changed. The whole panel is scaled by the
+// user's zoom (a right-click on the panel) times the host's scale factor, and Ctrl+Z, Ctrl+Shift+Z
+// and Ctrl+Y undo and redo the user's changes in the processor's history.
 class DravlenEditor : public juce::AudioProcessorEditor
 {
 public:
