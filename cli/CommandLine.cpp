@@ -215,6 +215,20 @@ std::optional<int> readWholeNumber (const juce::String& text, int highest)
     return number;
 }
 
+// Sets target to the option's value, a whole number from 1 to highest; otherwise answers why not.
+juce::String readWholeNumberInto (int& target, const juce::String& option, const juce::String& value, int highest,
+                                  const char* whatItIs)
+{
+    const auto number = readWholeNumber (value, highest);
+
+    if (! number.has_value())
+        return option + " " + value + " is not " + whatItIs + "; it takes a whole number from 1 to "
+             + juce::String (highest);
+
+    target = *number;
+    return {};
+}
+
 void applyFlag (RenderRequest& request, const juce::String& option)
 {
     if (option == "--demo")
@@ -241,24 +255,10 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
     }
 
     if (option == "--block")
-    {
-        const auto size = readWholeNumber (value, RenderRequest::maxBlockSize);
-        if (! size.has_value())
-            return "--block " + value + " is not a block size; it takes a whole number from 1 to "
-                   + juce::String (RenderRequest::maxBlockSize);
-        request.blockSize = *size;
-        return {};
-    }
+        return readWholeNumberInto (request.blockSize, option, value, RenderRequest::maxBlockSize, "a block size");
 
     if (option == "-j")
-    {
-        const auto jobs = readWholeNumber (value, RenderRequest::maxJobs);
-        if (! jobs.has_value())
-            return "-j " + value + " is not a number of workers; it takes a whole number from 1 to "
-                   + juce::String (RenderRequest::maxJobs);
-        request.jobs = *jobs;
-        return {};
-    }
+        return readWholeNumberInto (request.jobs, option, value, RenderRequest::maxJobs, "a number of workers");
 
     if (value.isEmpty())
         return option + (option == "-o" ? " needs a folder" : " needs a file name");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdPath.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <random>
@@ -12,6 +14,16 @@ namespace dsp
 namespace BenchmarkSupport
 {
 inline constexpr int framesPerBlock = 4096;
+
+// Marks the benchmark skipped where this CPU cannot run path; answers whether it can.
+inline bool canRun (benchmark::State& state, SimdPath path)
+{
+    if (isSimdPathAvailable (path))
+        return true;
+
+    state.SkipWithError ("this CPU does not run the path");
+    return false;
+}
 
 struct StereoBlock
 {

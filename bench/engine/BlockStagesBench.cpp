@@ -20,11 +20,8 @@ using BenchmarkSupport::framesPerBlock;
 // sees the same audio.
 template <typename ProcessChunk> void runChunks (benchmark::State& state, SimdPath path, ProcessChunk&& processChunk)
 {
-    if (! isSimdPathAvailable (path))
-    {
-        state.SkipWithError ("this CPU does not run the path");
+    if (! BenchmarkSupport::canRun (state, path))
         return;
-    }
 
     const auto& noise = BenchmarkSupport::noiseBlock();
     const auto& math = vectorMathFor (path);
@@ -101,50 +98,40 @@ DRAVLEN_STAGE (outputMeters);
 namespace
 {
 // The vector kernels alone, per value converted: what each 20·log10 and 10^x of the chain costs.
-void decibelKernel (benchmark::State& state, SimdPath path)
+// convert (math, in, out, n) runs one kernel over inputs made from the noise by makeInput.
+template <typename MakeInput, typename Convert>
+void kernel (benchmark::State& state, SimdPath path, MakeInput&& makeInput, Convert&& convert)
 {
-    if (! isSimdPathAvailable (path))
-    {
-        state.SkipWithError ("this CPU does not run the path");
+    if (! BenchmarkSupport::canRun (state, path))
         return;
-    }
 
     const auto& noise = BenchmarkSupport::noiseBlock();
     const auto& math = vectorMathFor (path);
-    std::vector<double> magnitudes (noise.left.size());
+    std::vector<double> in (noise.left.size());
     std::vector<double> out (noise.left.size());
-    std::transform (noise.left.begin(), noise.left.end(), magnitudes.begin(), [] (double x) { return std::abs (x); });
+    std::transform (noise.left.begin(), noise.left.end(), in.begin(), makeInput);
 
     for (auto _ : state)
     {
-        math.decibels (magnitudes.data(), out.data(), framesPerBlock, dsp::amp96dB, -96.0);
+        convert (math, in.data(), out.data(), framesPerBlock);
         benchmark::DoNotOptimize (out.data());
     }
 
     BenchmarkSupport::reportPerFrame (state);
 }
 
+void decibelKernel (benchmark::State& state, SimdPath path)
+{
+    kernel (
+        state, path, [] (double x) { return std::abs (x); },
+        [] (const auto& math, const double* in, double* out, int n) { math.decibels (in, out, n, dsp::amp96dB, -96.0); });
+}
+
 void powerOfTenKernel (benchmark::State& state, SimdPath path)
 {
-    if (! isSimdPathAvailable (path))
-    {
-        state.SkipWithError ("this CPU does not run the path");
-        return;
-    }
-
-    const auto& noise = BenchmarkSupport::noiseBlock();
-    const auto& math = vectorMathFor (path);
-    std::vector<double> decibels (noise.left.size());
-    std::vector<double> out (noise.left.size());
-    std::transform (noise.left.begin(), noise.left.end(), decibels.begin(), [] (double x) { return 12.0 * x; });
-
-    for (auto _ : state)
-    {
-        math.powersOfTen (decibels.data(), out.data(), framesPerBlock, -20.0);
-        benchmark::DoNotOptimize (out.data());
-    }
-
-    BenchmarkSupport::reportPerFrame (state);
+    kernel (
+        state, path, [] (double x) { return 12.0 * x; },
+        [] (const auto& math, const double* in, double* out, int n) { math.powersOfTen (in, out, n, -20.0); });
 }
 } // namespace
 

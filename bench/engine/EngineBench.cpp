@@ -98,11 +98,8 @@ void oracleEngine (benchmark::State& state)
 // The block engine as the processor drives it: the host's float buffers, state.range (0) frames per call.
 void blockEngine (benchmark::State& state, SimdPath path)
 {
-    if (! isSimdPathAvailable (path))
-    {
-        state.SkipWithError ("this CPU does not run the path");
+    if (! BenchmarkSupport::canRun (state, path))
         return;
-    }
 
     const int blockSize = static_cast<int> (state.range (0));
     const auto& noise = floatNoise();

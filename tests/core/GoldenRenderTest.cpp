@@ -1,3 +1,4 @@
+#include "FloatUlps.h"
 #include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
@@ -104,28 +105,6 @@ std::vector<double> fingerprint (const juce::AudioBuffer<float>& audio)
     return values;
 }
 
-// How many representable floats lie between two float values; 0 for equal ones, +0 and -0 included.
-std::int64_t floatUlpsApart (double a, double b)
-{
-    const auto fa = static_cast<float> (a);
-    const auto fb = static_cast<float> (b);
-
-    if (fa == fb)
-        return 0;
-
-    if (std::isnan (fa) || std::isnan (fb))
-        return INT64_MAX;
-
-    const auto ordered = [] (float x)
-    {
-        std::int32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits < 0 ? -static_cast<std::int64_t> (bits & 0x7fffffff) : static_cast<std::int64_t> (bits);
-    };
-
-    return std::abs (ordered (fa) - ordered (fb));
-}
-
 juce::File fixtureFor (const Setting& setting)
 {
     return juce::File (DRAVLEN_GOLDEN_DIR).getChildFile (juce::String (setting.name) + ".txt");
@@ -160,7 +139,7 @@ TEST_P (GoldenRender, MatchesTheStoredFixture)
 
     ASSERT_EQ (expected.size(), actual.size());
     for (size_t i = 0; i < actual.size(); ++i)
-        ASSERT_LE (floatUlpsApart (actual[i], expected[i]), 1)
+        ASSERT_LE (ulpDistance (static_cast<float> (actual[i]), static_cast<float> (expected[i])), 1)
             << "value " << i << " of " << setting.name << ": " << actual[i] << " against " << expected[i];
 }
 
