@@ -27,15 +27,14 @@ bool differs (float shown, float live) noexcept
     return shown != live || std::isnan (shown) || std::isnan (live);
 }
 
-// Answers whether the control had something new to show.
-bool showValue (juce::Component& control, float& shown, float live)
+// Repaints the control only when it has something new to show.
+void showValue (juce::Component& control, float& shown, float live)
 {
     if (! differs (shown, live))
-        return false;
+        return;
 
     shown = live;
     control.repaint();
-    return true;
 }
 } // namespace
 
@@ -314,7 +313,7 @@ void DravlenEditor::refresh()
     updateGuiFromProcessor();
 }
 
-bool DravlenEditor::updateGuiFromProcessor()
+void DravlenEditor::updateGuiFromProcessor()
 {
     const auto& manager = processor.getParameterManager();
     const auto master = isOn (manager, ParameterIds::power);
@@ -353,16 +352,11 @@ bool DravlenEditor::updateGuiFromProcessor()
                                                                     &parallelPowerButton })
         showEnabled (*component, master);
 
-    // The power flags follow the switches' values, so a new value is all that can be new.
-    bool anyNew = false;
-
     for (auto* button : std::initializer_list<ParameterComponentDiscrete*>{
              &pluginNameButton, &transientsPowerButton, &multibandPowerButton, &parallelPowerButton })
-        anyNew = showValue (*button, button->currentValue, manager.getRawValue (button->getParameterId())) || anyNew;
+        showValue (*button, button->currentValue, manager.getRawValue (button->getParameterId()));
 
     for (auto* knob : std::initializer_list<ParameterComponentContinuous*>{ &transientsControl, &multibandControl,
                                                                             &parallelControl, &gainControl })
-        anyNew = showValue (*knob, knob->shownValue, manager.getRawValue (knob->getParameterId())) || anyNew;
-
-    return anyNew;
+        showValue (*knob, knob->shownValue, manager.getRawValue (knob->getParameterId()));
 }

@@ -48,8 +48,8 @@ public:
     // One refresh: new waveform points, the meter, then updateGuiFromProcessor().
     void refresh();
 
-    // The power flags, the dimming and the values shown; answers whether a value was new.
-    bool updateGuiFromProcessor();
+    // The power flags, the dimming and the values shown; repaints what changed.
+    void updateGuiFromProcessor();
 
     static constexpr int editorWidth = 625;
     static constexpr int editorHeight = 395;

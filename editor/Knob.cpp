@@ -55,7 +55,6 @@ void Knob::openValueField()
     if (valueField != nullptr)
         return;
 
-    showValueText = false;
     repaint();
     valueField = std::make_unique<ValueField>();
     valueField->addListener (this);
@@ -87,7 +86,6 @@ void Knob::commitValueField()
     const auto closing = std::move (valueField);
     closing->removeListener (this);
     const auto typed = static_cast<float> (leadingNumber (closing->getText().toStdString()));
-    showValueText = true;
     repaint();
     gesture.around ([this, typed] { clampAndUpdateParameter (typed); });
 }
@@ -137,7 +135,7 @@ void Knob::drawComponent (juce::Graphics& g, float v)
     g.setColour (juce::Colours::white);
     g.fillEllipse (juce::Rectangle<float> (layout.dotDiameter, layout.dotDiameter).withCentre (dot));
 
-    if (showValueText)
+    if (! isEditingValue())
     {
         g.setColour (valueTextColour);
         g.setFont (layout.readoutHeight);

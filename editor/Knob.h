@@ -21,7 +21,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void drawComponent (juce::Graphics& g, float normalisedValue) override;
 
-    bool isEditingValue() const noexcept { return ! showValueText; }
+    bool isEditingValue() const noexcept { return valueField != nullptr; }
 
     ParameterManager::ParamData paramData;
     juce::Colour accentColour{ juce::Colours::grey };
@@ -48,7 +48,6 @@ private:
     void commitValueField();
     juce::String readoutText (float value) const;
 
-    bool showValueText = true;
     std::unique_ptr<ValueField> valueField;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

@@ -17,7 +17,7 @@ WaveformView::WaveformView (juce::Colour inputBandColour, juce::Colour outputBan
 
 WaveformView::~WaveformView() = default;
 
-int WaveformView::takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed)
+void WaveformView::takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed)
 {
     const auto inputPoints = input.takeFrom (inputFeed);
     const auto outputPoints = output.takeFrom (outputFeed);
@@ -32,8 +32,6 @@ int WaveformView::takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed)
 
     if (inputPoints + outputPoints > 0)
         repaint();
-
-    return inputPoints + outputPoints;
 }
 
 void WaveformView::backdropChanged()

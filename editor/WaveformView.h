@@ -25,9 +25,8 @@ public:
     // Paints what lies behind the waveforms, in the parent's coordinates.
     std::function<void (juce::Graphics&)> paintBackdrop;
 
-    // Message thread: moves every waiting point of both feeds in, repaints if there were any, and
-    // answers how many.
-    int takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed);
+    // Message thread: moves every waiting point of both feeds in and repaints if there were any.
+    void takeFrom (WaveformFeed& inputFeed, WaveformFeed& outputFeed);
 
     // What paintBackdrop draws has changed.
     void backdropChanged();
