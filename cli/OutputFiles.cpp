@@ -1,5 +1,7 @@
 #include "cli/OutputFiles.h"
 
+#include "presets/FileReplacement.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -116,12 +118,10 @@ bool sameFile (const juce::File& first, const juce::File& second)
 namespace
 {
 // Where a write to the path lands: through any symbolic links to the file they name, so replacing
-// it keeps the links.
-juce::File destinationOf (juce::File file)
+// it keeps the links, exactly as a preset save does.
+juce::File destinationOf (const juce::File& file)
 {
-    for (int hop = 0; hop < 40 && file.isSymbolicLink(); ++hop)
-        file = file.getLinkedTarget();
-    return file;
+    return juce::File (FileReplacement::finalTarget (file.getFullPathName().toStdString()));
 }
 
 // The mode a replaced file keeps, or the one a new file gets under this process's umask.
