@@ -223,7 +223,7 @@ juce::String readWholeNumberInto (int& target, const juce::String& option, const
 
     if (! number.has_value())
         return option + " " + value + " is not " + whatItIs + "; it takes a whole number from 1 to "
-             + juce::String (highest);
+               + juce::String (highest);
 
     target = *number;
     return {};

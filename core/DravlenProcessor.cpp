@@ -5,21 +5,20 @@
 #include "core/ParameterTable.h"
 #include "core/Utf8.h"
 
-
 namespace
 {
 // The root tag of the saved state: hosts have it stored, so it never changes.
-const juce::Identifier stateTag { "Dravlen_2_Lite" };
+const juce::Identifier stateTag{ "Dravlen_2_Lite" };
 } // namespace
 
 DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTable (createParameterTable()),
-      parameterManager (*this, parameterTable, stateTag),
-      editorFactory (std::move (createEditorFor)),
-      history (getParameters())
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameterTable (createParameterTable())
+    , parameterManager (*this, parameterTable, stateTag)
+    , editorFactory (std::move (createEditorFor))
+    , history (getParameters())
 {
 }
 
@@ -51,9 +50,8 @@ void DravlenProcessor::reset()
 
 void DravlenProcessor::deliverParameterChanges() noexcept
 {
-    parameterManager.deliverChanges ([this] (int index, float value) {
-        applyParameterToEngine (engine, index, static_cast<double> (value));
-    });
+    parameterManager.deliverChanges ([this] (int index, float value)
+                                     { applyParameterToEngine (engine, index, static_cast<double> (value)); });
 }
 
 void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -74,23 +72,47 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     outputWaveform.push (buffer);
 }
 
-double DravlenProcessor::getTailLengthSeconds() const { return 0.0; }
-bool DravlenProcessor::acceptsMidi() const { return false; }
-bool DravlenProcessor::producesMidi() const { return false; }
-bool DravlenProcessor::isMidiEffect() const { return false; }
+double DravlenProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool DravlenProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool DravlenProcessor::producesMidi() const
+{
+    return false;
+}
+bool DravlenProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* DravlenProcessor::createEditor()
 {
     return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
-bool DravlenProcessor::hasEditor() const { return editorFactory != nullptr; }
+bool DravlenProcessor::hasEditor() const
+{
+    return editorFactory != nullptr;
+}
 
 // Presets have their own library; the host's program interface shows a single unnamed program.
-int DravlenProcessor::getNumPrograms() { return 1; }
-int DravlenProcessor::getCurrentProgram() { return 0; }
+int DravlenProcessor::getNumPrograms()
+{
+    return 1;
+}
+int DravlenProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void DravlenProcessor::setCurrentProgram (int) {}
-const juce::String DravlenProcessor::getProgramName (int) { return {}; }
+const juce::String DravlenProcessor::getProgramName (int)
+{
+    return {};
+}
 void DravlenProcessor::changeProgramName (int, const juce::String&) {}
 
 void DravlenProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -168,7 +190,8 @@ void DravlenProcessor::restore (juce::ValueTree newState)
     // Values are read here as numbers, so the tree never hands their text to the framework's
     // number reader, which overflows on an absurd exponent.
     for (auto child : newState)
-        if (child.hasProperty ("value") && parameterManager.parameters.getParameter (child.getProperty ("id").toString()) != nullptr)
+        if (child.hasProperty ("value")
+            && parameterManager.parameters.getParameter (child.getProperty ("id").toString()) != nullptr)
             child.setProperty ("value", leadingNumber (child.getProperty ("value").toString().toStdString()), nullptr);
 
     // The tree resets a parameter that has no child in the new state to its default; a state

@@ -16,7 +16,7 @@
 class DravlenProcessor : public juce::AudioProcessor
 {
 public:
-    using EditorFactory = std::function<juce::AudioProcessorEditor* (DravlenProcessor&)>;
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(DravlenProcessor&)>;
 
     // Without a factory the processor has no editor, as in the renderer and the tests.
     explicit DravlenProcessor (EditorFactory createEditorFor = {});

@@ -41,7 +41,8 @@ inline double leadingNumber (std::string_view text) noexcept
     {
         const auto matched = std::string_view (first, static_cast<std::size_t> (end - first));
         const auto exponent = matched.find_first_of ("eE");
-        const auto tiny = exponent != std::string_view::npos && exponent + 1 < matched.size() && matched[exponent + 1] == '-';
+        const auto tiny =
+            exponent != std::string_view::npos && exponent + 1 < matched.size() && matched[exponent + 1] == '-';
         value = tiny ? 0.0 : HUGE_VAL;
     }
 

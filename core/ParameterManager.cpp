@@ -23,21 +23,19 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> makeParameter (co
     auto textToValue = data.textToValue ? data.textToValue : defaultTextToValue;
 
     // The tree's own parameter class tells the host the number of steps of the interval.
-    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                          .withLabel (data.label)
-                          .withStringFromValueFunction ([valueToText] (float value, int) { return valueToText (value); })
-                          .withValueFromStringFunction (textToValue)
-                          .withCategory (juce::AudioProcessorParameter::genericParameter)
-                          .withAutomatable (true)
-                          .withMeta (false)
-                          .withDiscrete (false)
-                          .withBoolean (false);
+    auto attributes =
+        juce::AudioProcessorValueTreeStateParameterAttributes()
+            .withLabel (data.label)
+            .withStringFromValueFunction ([valueToText] (float value, int) { return valueToText (value); })
+            .withValueFromStringFunction (textToValue)
+            .withCategory (juce::AudioProcessorParameter::genericParameter)
+            .withAutomatable (true)
+            .withMeta (false)
+            .withDiscrete (false)
+            .withBoolean (false);
 
-    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID { data.id, 1 },
-                                                                            data.name,
-                                                                            data.range,
-                                                                            data.defaultValue,
-                                                                            attributes);
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID{ data.id, 1 }, data.name,
+                                                                            data.range, data.defaultValue, attributes);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout layoutOf (const std::vector<ParameterManager::ParamData>& table)
@@ -53,11 +51,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout layoutOf (const std::vector<
 }
 } // namespace
 
-ParameterManager::ParameterManager (juce::AudioProcessor& owner,
-                                    const std::vector<ParamData>& table,
+ParameterManager::ParameterManager (juce::AudioProcessor& owner, const std::vector<ParamData>& table,
                                     const juce::Identifier& stateType)
-    : firstHostIndex (owner.getParameters().size()),
-      parameters (owner, nullptr, stateType, layoutOf (table))
+    : firstHostIndex (owner.getParameters().size())
+    , parameters (owner, nullptr, stateType, layoutOf (table))
 {
     const auto& all = owner.getParameters();
 

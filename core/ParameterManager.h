@@ -24,7 +24,7 @@ public:
         juce::String id;
         juce::String name;
         juce::String label;
-        juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f };
+        juce::NormalisableRange<float> range{ 0.0f, 1.0f, 1.0f };
         float defaultValue = 0.0f;
         std::function<juce::String (float)> valueToText;
         std::function<float (const juce::String&)> textToValue;
@@ -32,13 +32,13 @@ public:
 
     // Adds one host parameter per entry, in the table's order, to owner. An id that appears twice
     // is only registered the first time.
-    ParameterManager (juce::AudioProcessor& owner, const std::vector<ParamData>& table, const juce::Identifier& stateType);
+    ParameterManager (juce::AudioProcessor& owner, const std::vector<ParamData>& table,
+                      const juce::Identifier& stateType);
     ~ParameterManager() override;
 
     // Audio thread: calls deliver (int tableIndex, float value) for every parameter changed since
     // the last call, in table order. Every parameter counts as changed before the first call.
-    template <typename Deliver>
-    void deliverChanges (Deliver&& deliver) noexcept
+    template <typename Deliver> void deliverChanges (Deliver&& deliver) noexcept
     {
         for (size_t index = 0; index < inTableOrder.size(); ++index)
             if (changed[index].exchange (false, std::memory_order_acq_rel))

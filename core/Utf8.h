@@ -30,14 +30,18 @@ inline bool isStrictUtf8 (const char* text, std::size_t length) noexcept
         else if (lead >= 0xE0 && lead <= 0xEF)
         {
             size = 3;
-            if (lead == 0xE0) low = 0xA0;  // overlong below U+0800
-            if (lead == 0xED) high = 0x9F; // surrogates
+            if (lead == 0xE0)
+                low = 0xA0; // overlong below U+0800
+            if (lead == 0xED)
+                high = 0x9F; // surrogates
         }
         else if (lead >= 0xF0 && lead <= 0xF4)
         {
             size = 4;
-            if (lead == 0xF0) low = 0x90;  // overlong below U+10000
-            if (lead == 0xF4) high = 0x8F; // above U+10FFFF
+            if (lead == 0xF0)
+                low = 0x90; // overlong below U+10000
+            if (lead == 0xF4)
+                high = 0x8F; // above U+10FFFF
         }
         else
             return false; // a continuation byte, C0, C1 or F5 to FF

@@ -33,8 +33,7 @@ public:
     void push (const juce::AudioBuffer<float>& block) noexcept;
 
     // Reader thread: hands each waiting point to take (Point), oldest first; answers how many.
-    template <typename Take>
-    int drain (Take&& take)
+    template <typename Take> int drain (Take&& take)
     {
         const auto scope = ring.read (ring.getNumReady());
 
@@ -47,13 +46,16 @@ public:
     }
 
     // Reader thread: throws away every waiting point.
-    void discardWaiting() { drain ([] (Point) {}); }
+    void discardWaiting()
+    {
+        drain ([] (Point) {});
+    }
 
 private:
     void addMidValue (float mid) noexcept;
 
-    juce::AbstractFifo ring { capacity };
-    std::array<Point, capacity> points {};
+    juce::AbstractFifo ring{ capacity };
+    std::array<Point, capacity> points{};
     int pointLength = samplesPerPoint (44100.0);
     int samplesInPoint = 0;
     float low = 0.0f, high = 0.0f;

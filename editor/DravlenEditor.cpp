@@ -1,7 +1,7 @@
 #include "editor/DravlenEditor.h"
 
-#include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 
@@ -321,11 +321,10 @@ void DravlenEditor::updateGuiFromProcessor()
     const auto multiband = master && isOn (manager, ParameterIds::multibandPower);
     const auto parallel = master && isOn (manager, ParameterIds::parallelPower);
 
-    for (const auto& [knob, on] :
-         std::initializer_list<std::pair<Knob*, bool>>{ { &transientsControl, transients },
-                                                                    { &multibandControl, multiband },
-                                                                    { &parallelControl, parallel },
-                                                                    { &gainControl, master } })
+    for (const auto& [knob, on] : std::initializer_list<std::pair<Knob*, bool>>{ { &transientsControl, transients },
+                                                                                 { &multibandControl, multiband },
+                                                                                 { &parallelControl, parallel },
+                                                                                 { &gainControl, master } })
         showEnabled (*knob, on);
 
     // The titles and the centre line dim with the power; the background redraws only then.
@@ -348,8 +347,8 @@ void DravlenEditor::updateGuiFromProcessor()
     waveforms.setEnabled (master);
 
     // The name button is never disabled: it is how the master power is switched back on.
-    for (auto* component : std::initializer_list<juce::Component*>{ &transientsPowerButton, &multibandPowerButton,
-                                                                    &parallelPowerButton })
+    for (auto* component :
+         std::initializer_list<juce::Component*>{ &transientsPowerButton, &multibandPowerButton, &parallelPowerButton })
         showEnabled (*component, master);
 
     for (auto* button : std::initializer_list<ParameterComponentDiscrete*>{

@@ -75,8 +75,7 @@ public:
 
 private:
     void configureChildren (const EditorServices& services);
-    void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels,
-                        int bipolar);
+    void configureKnob (Knob& knob, const juce::String& caption, std::array<juce::String, 5> scaleLabels, int bipolar);
     void wirePresetButtons();
     void applyScale();
 

@@ -12,7 +12,7 @@ struct EditorServices
 {
     std::string presetFolder = PresetLocation::defaultPresetFolder();
     WebLinks::Opener openPage = WebLinks::openInDefaultBrowser;
-    FileDialogLauncher launchFileDialog;   // empty: the platform's file dialog
-    ReplaceConfirmation confirmReplace;    // empty: the platform's message box
-    ErrorDisplay showError;                // empty: the platform's message box
+    FileDialogLauncher launchFileDialog; // empty: the platform's file dialog
+    ReplaceConfirmation confirmReplace;  // empty: the platform's message box
+    ErrorDisplay showError;              // empty: the platform's message box
 };

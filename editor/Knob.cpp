@@ -29,8 +29,7 @@ void fillWedge (juce::Graphics& g, const RotaryLayout::Circle& circle)
 }
 } // namespace
 
-Knob::Knob (ParameterManager* parameterManager, juce::String id,
-                                    ParameterManager::ParamData data)
+Knob::Knob (ParameterManager* parameterManager, juce::String id, ParameterManager::ParamData data)
     : ParameterComponentContinuous (*parameterManager, std::move (id))
     , paramData (std::move (data))
 {

@@ -32,9 +32,9 @@ public:
     juce::Colour scaleColour{ juce::Colours::lightgrey };
     juce::String caption{ "VOLUME" };
     std::array<juce::String, 5> scaleLabels{ "0", "25", "50", "75", "100" };
-    int style = 1;       // 1: large layout, 0: compact layout
-    int bottomInset = 0; // pixels taken off the drawing height
-    int bipolar = 0;     // non-zero: the value arc grows from 12 o'clock
+    int style = 1;                       // 1: large layout, 0: compact layout
+    int bottomInset = 0;                 // pixels taken off the drawing height
+    int bipolar = 0;                     // non-zero: the value arc grows from 12 o'clock
     juce::Rectangle<int> valueFieldArea; // the readout, where a double-click opens the field
 
     // The field while the user types a value, else null.

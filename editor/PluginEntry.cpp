@@ -5,7 +5,6 @@
 // of the layers, so the processor itself never depends on its editor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new DravlenProcessor ([] (DravlenProcessor& processor) -> juce::AudioProcessorEditor* {
-        return new DravlenEditor (processor);
-    });
+    return new DravlenProcessor ([] (DravlenProcessor& processor) -> juce::AudioProcessorEditor*
+                                 { return new DravlenEditor (processor); });
 }

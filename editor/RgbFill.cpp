@@ -63,8 +63,8 @@ private:
         const auto blendBytes = [&pattern, keep] (juce::uint8* d, int count) noexcept
         {
             for (int i = 0; i < count; ++i)
-                d[i] = static_cast<juce::uint8> (
-                    std::min (255u, pattern[static_cast<size_t> (i)] + ((d[i] * keep) >> 8)));
+                d[i] =
+                    static_cast<juce::uint8> (std::min (255u, pattern[static_cast<size_t> (i)] + ((d[i] * keep) >> 8)));
         };
 
         for (; remaining >= chunkBytes; remaining -= chunkBytes, bytes += chunkBytes)

@@ -43,7 +43,7 @@ void TextLink::resized() {}
 
 CompanyLogo::CompanyLogo (juce::Font logoFont)
     : TextLink (juce::String::fromUTF8 ("ZOLMERTON \xc2\xae"), juce::URL (WebLinks::makerHomePage),
-                   std::move (logoFont))
+                std::move (logoFont))
 {
 }
 

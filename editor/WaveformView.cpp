@@ -139,9 +139,9 @@ void WaveformView::fillBands (juce::Rectangle<int> area)
 {
     const auto halfHeight = static_cast<float> (getHeight()) * frameScale * 0.5f;
     const auto step = static_cast<float> (pixelStep);
-    const auto pointsToFrame = juce::AffineTransform::scale (step, halfHeight)
-                                   .translated (static_cast<float> (newestX) - step * (WaveformTrace::pointsShown - 1),
-                                                halfHeight);
+    const auto pointsToFrame =
+        juce::AffineTransform::scale (step, halfHeight)
+            .translated (static_cast<float> (newestX) - step * (WaveformTrace::pointsShown - 1), halfHeight);
     const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
     const auto opacity = isEnabled() ? 1.0f : Palette::dimmedAlpha;
 

@@ -28,9 +28,8 @@ constexpr bool hasAmplitudeConstant (int decibels) noexcept
 
 constexpr double amplitudeConstantFor (int decibels) noexcept
 {
-    constexpr double constants[] = { amp6dB,  amp12dB, amp18dB, amp24dB, amp30dB, amp36dB,
-                                     amp42dB, amp48dB, amp54dB, amp60dB, amp66dB, amp72dB,
-                                     amp78dB, amp84dB, amp90dB, amp96dB };
+    constexpr double constants[] = { amp6dB,  amp12dB, amp18dB, amp24dB, amp30dB, amp36dB, amp42dB, amp48dB,
+                                     amp54dB, amp60dB, amp66dB, amp72dB, amp78dB, amp84dB, amp90dB, amp96dB };
     return constants[-decibels / 6 - 1];
 }
 } // namespace dsp

@@ -12,7 +12,7 @@ inline constexpr double inputMagnitudeLimit = 1.0e6;
 
 inline double sanitiseSample (double x) noexcept
 {
-    if (!std::isfinite (x))
+    if (! std::isfinite (x))
         return 0.0;
 
     return std::clamp (x, -inputMagnitudeLimit, inputMagnitudeLimit);

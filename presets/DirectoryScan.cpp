@@ -35,7 +35,7 @@ EntryKind classifyEntry (unsigned char listedType, const std::string& path)
 
 std::string joinPath (const std::string& folder, const std::string& name)
 {
-    if (!folder.empty() && folder.back() == '/')
+    if (! folder.empty() && folder.back() == '/')
         return folder + name;
 
     return folder + "/" + name;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -119,14 +119,14 @@ std::string finalTarget (const std::string& path)
 std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents)
 {
     if (path.empty() || path.back() == '/')
-        return PresetError { "cannot save \"" + path + "\": no file name given" };
+        return PresetError{ "cannot save \"" + path + "\": no file name given" };
 
     const auto target = finalTarget (path);
     struct stat old = {};
     const auto exists = stat (target.c_str(), &old) == 0;
 
     if (exists && S_ISDIR (old.st_mode))
-        return PresetError { "cannot save \"" + path + "\": it is a folder" };
+        return PresetError{ "cannot save \"" + path + "\": it is a folder" };
 
     for (int attempt = 0; attempt < 16; ++attempt)
     {

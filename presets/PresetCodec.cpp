@@ -30,10 +30,10 @@ bool canBeAnId (const std::string& line)
 
 PresetResult<PresetValues> decode (std::string_view text, std::size_t entryLimit)
 {
-    std::istringstream in { std::string (withoutByteOrderMark (text)) };
+    std::istringstream in{ std::string (withoutByteOrderMark (text)) };
 
     if (PresetFormat::readLine (in) != PresetLocation::productName)
-        return PresetError { std::string ("This is not a ") + PresetLocation::productName + " preset!" };
+        return PresetError{ std::string ("This is not a ") + PresetLocation::productName + " preset!" };
 
     const auto count = std::max (0, PresetFormat::parseEntryCount (PresetFormat::readLine (in)));
     const auto entries = std::min (static_cast<std::size_t> (count), entryLimit);

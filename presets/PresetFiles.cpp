@@ -31,7 +31,7 @@ std::string fileNameOf (const std::string& path)
 PresetResult<std::string> read (const std::string& path)
 {
     const auto cannotRead = [&path] (const char* reason)
-    { return PresetError { "cannot read preset \"" + path + "\": " + reason }; };
+    { return PresetError{ "cannot read preset \"" + path + "\": " + reason }; };
 
     struct stat status = {};
 
@@ -101,6 +101,6 @@ PresetResult<std::string> locate (const std::string& given, const std::string& p
     if (given.find ('/') == std::string::npos)
         message += ", neither at that path nor in the preset folder \"" + library.folder() + "\"";
 
-    return PresetError { message };
+    return PresetError{ message };
 }
 } // namespace PresetFiles

@@ -79,6 +79,6 @@ std::string PresetLibrary::labelFor (std::string_view path)
 
     const auto end = path.size() - suffix.size() - 1;
     const auto slash = end == 0 ? std::string_view::npos : path.rfind ('/', end - 1);
-    const auto first = slash == std::string_view::npos ? std::size_t { 0 } : slash + 1;
+    const auto first = slash == std::string_view::npos ? std::size_t{ 0 } : slash + 1;
     return std::string (path.substr (first, end - first));
 }

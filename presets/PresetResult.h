@@ -11,8 +11,7 @@ struct PresetError
 };
 
 // The answer of a preset operation, or the reason there is none.
-template <typename Value>
-class PresetResult
+template <typename Value> class PresetResult
 {
 public:
     PresetResult (Value answer)

@@ -13,7 +13,8 @@ constexpr double sampleRate = 44100.0;
 
 struct Noise
 {
-    explicit Noise (int blockSize) : buffer (2, blockSize)
+    explicit Noise (int blockSize)
+        : buffer (2, blockSize)
     {
         juce::Random random (3);
         for (int ch = 0; ch < 2; ++ch)
@@ -35,7 +36,8 @@ void report (benchmark::State& state, int blockSize)
 {
     const auto frames = static_cast<double> (state.iterations()) * blockSize;
     state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["ns_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime_44k1"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 

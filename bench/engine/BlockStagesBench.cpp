@@ -44,8 +44,7 @@ template <typename ProcessChunk> void runChunks (benchmark::State& state, SimdPa
 }
 
 // A section that reads a chunk and writes its own output buffers.
-template <typename Section>
-void sectionInChunks (benchmark::State& state, SimdPath path)
+template <typename Section> void sectionInChunks (benchmark::State& state, SimdPath path)
 {
     Section section;
     ChunkBuffer outLeft;
@@ -124,7 +123,8 @@ void decibelKernel (benchmark::State& state, SimdPath path)
 {
     kernel (
         state, path, [] (double x) { return std::abs (x); },
-        [] (const auto& math, const double* in, double* out, int n) { math.decibels (in, out, n, dsp::amp96dB, -96.0); });
+        [] (const auto& math, const double* in, double* out, int n)
+        { math.decibels (in, out, n, dsp::amp96dB, -96.0); });
 }
 
 void powerOfTenKernel (benchmark::State& state, SimdPath path)

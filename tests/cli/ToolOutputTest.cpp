@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <regex>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 using namespace CliTesting;
 

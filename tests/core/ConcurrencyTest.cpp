@@ -1,5 +1,5 @@
-#include "core/EngineParameterMapping.h"
 #include "core/DravlenProcessor.h"
+#include "core/EngineParameterMapping.h"
 #include "presets/PresetCodec.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
@@ -18,9 +18,10 @@ struct PresetFolder
     PresetFolder()
     {
         folder.createDirectory();
-        folder.getChildFile ("Loud.zlm2").replaceWithText ("Dravlen2Lite\n8\npowerId\n1\ntransientsId\n1\ntransientsPowerId\n1\n"
-                                                           "multibandId\n0.75\nmultibandPowerId\n1\nparallelId\n1\n"
-                                                           "parallelPowerId\n1\ngainId\n0.6\n");
+        folder.getChildFile ("Loud.zlm2")
+            .replaceWithText ("Dravlen2Lite\n8\npowerId\n1\ntransientsId\n1\ntransientsPowerId\n1\n"
+                              "multibandId\n0.75\nmultibandPowerId\n1\nparallelId\n1\n"
+                              "parallelPowerId\n1\ngainId\n0.6\n");
         folder.getChildFile ("Off.zlm2").replaceWithText ("Dravlen2Lite\n2\npowerId\n0\ngainId\n0.25\n");
     }
 
@@ -33,7 +34,8 @@ struct PresetFolder
 void applyPresetFile (ParameterManager& manager, const std::string& path)
 {
     const auto text = PresetFiles::read (path);
-    const auto values = PresetCodec::decode (text.ok() ? text.value() : std::string(), static_cast<size_t> (manager.size()));
+    const auto values =
+        PresetCodec::decode (text.ok() ? text.value() : std::string(), static_cast<size_t> (manager.size()));
     ASSERT_TRUE (values.ok()) << path;
     manager.applySetting (values.value());
 }
@@ -65,48 +67,54 @@ TEST (Concurrency, ParameterStormWhileAudioRuns)
 
     // About 21 s of audio at 48 kHz, with the writers busy throughout.
     constexpr int stormBlocks = 4000;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        std::mt19937 random (1);
-        std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, sample (random));
-            processor.processBlock (buffer, midi);
-            blocks.fetch_add (1);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            std::mt19937 random (1);
+            std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, sample (random));
+                processor.processBlock (buffer, midi);
+                blocks.fetch_add (1);
+            }
+        });
 
-    std::thread editor ([&] {
-        std::mt19937 random (2);
-        std::uniform_real_distribution<float> proportion (0.0f, 1.0f);
-        for (int i = 0; i < 3000 || blocks.load() < stormBlocks; ++i)
+    std::thread editor (
+        [&]
         {
-            const auto& data = table[(size_t) i % table.size()];
-            manager.setRawValue (data.id, data.range.convertFrom0to1 (proportion (random)));
-        }
-    });
+            std::mt19937 random (2);
+            std::uniform_real_distribution<float> proportion (0.0f, 1.0f);
+            for (int i = 0; i < 3000 || blocks.load() < stormBlocks; ++i)
+            {
+                const auto& data = table[(size_t)i % table.size()];
+                manager.setRawValue (data.id, data.range.convertFrom0to1 (proportion (random)));
+            }
+        });
 
-    std::thread host ([&] {
-        std::mt19937 random (3);
-        std::uniform_real_distribution<float> proportion (0.0f, 1.0f);
-        const auto& parameters = processor.getParameters();
-        for (int i = 0; i < 3000 || blocks.load() < stormBlocks; ++i)
+    std::thread host (
+        [&]
         {
-            parameters[i % parameters.size()]->setValueNotifyingHost (proportion (random));
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> proportion (0.0f, 1.0f);
+            const auto& parameters = processor.getParameters();
+            for (int i = 0; i < 3000 || blocks.load() < stormBlocks; ++i)
+            {
+                parameters[i % parameters.size()]->setValueNotifyingHost (proportion (random));
 
-            if (i % 100 == 0)
-                processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
-            if (i % 100 == 50)
-                applyPresetFile (manager, presetFiles[(size_t) (i / 100) % presetFiles.size()]);
-        }
-    });
+                if (i % 100 == 0)
+                    processor.setStateInformation (savedState.getData(), (int)savedState.getSize());
+                if (i % 100 == 50)
+                    applyPresetFile (manager, presetFiles[(size_t)(i / 100) % presetFiles.size()]);
+            }
+        });
 
     editor.join();
     host.join();

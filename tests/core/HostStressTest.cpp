@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <thread>
 
@@ -16,12 +16,22 @@ namespace
 // Full-scale input, +48 dB of output gain and the section makeups stay well below this.
 constexpr float saneBound = 4096.0f;
 
-enum class Input { silence, noise, dc, nanBursts };
+enum class Input
+{
+    silence,
+    noise,
+    dc,
+    nanBursts
+};
 
 class StressSource
 {
 public:
-    StressSource (Input kindIn, unsigned seed) : kind (kindIn), random (seed) {}
+    StressSource (Input kindIn, unsigned seed)
+        : kind (kindIn)
+        , random (seed)
+    {
+    }
 
     void fill (juce::AudioBuffer<float>& buffer)
     {
@@ -36,13 +46,17 @@ private:
     {
         switch (kind)
         {
-            case Input::silence: return 0.0f;
-            case Input::noise: return sample (random);
-            case Input::dc: return 0.9f;
-            case Input::nanBursts:
-                if (position % 4000 < 40)
-                    return position % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-                return sample (random);
+        case Input::silence:
+            return 0.0f;
+        case Input::noise:
+            return sample (random);
+        case Input::dc:
+            return 0.9f;
+        case Input::nanBursts:
+            if (position % 4000 < 40)
+                return position % 3 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                         : std::numeric_limits<float>::infinity();
+            return sample (random);
         }
         return 0.0f;
     }
@@ -58,7 +72,8 @@ void expectSane (const juce::AudioBuffer<float>& buffer, const std::string& wher
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const auto x = buffer.getSample (ch, i);
-            ASSERT_TRUE (std::isfinite (x) && std::abs (x) < saneBound) << where << " ch " << ch << " sample " << i << ": " << x;
+            ASSERT_TRUE (std::isfinite (x) && std::abs (x) < saneBound)
+                << where << " ch " << ch << " sample " << i << ": " << x;
         }
 }
 
@@ -94,19 +109,18 @@ TEST_P (HostStress, EveryInputStaysFiniteAndBounded)
             automateRandomParameter (processor, random);
             source.fill (buffer);
             processor.processBlock (buffer, midi);
-            expectSane (buffer, "input " + std::to_string ((int) input) + " block " + std::to_string (block));
+            expectSane (buffer, "input " + std::to_string ((int)input) + " block " + std::to_string (block));
             if (HasFatalFailure())
                 return;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
-                          HostStress,
+INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, HostStress,
                           ::testing::Combine (::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
                                               ::testing::Values (1, 7, 64, 512, 4096)),
                           [] (const auto& instance) {
-                              return std::to_string ((int) std::get<0> (instance.param)) + "Hz_"
+                              return std::to_string ((int)std::get<0> (instance.param)) + "Hz_"
                                      + std::to_string (std::get<1> (instance.param));
                           });
 
@@ -151,7 +165,7 @@ TEST (HostStressRun, FiftyInstancesComeAndGo)
     {
         auto processor = std::make_unique<DravlenProcessor>();
         processor->prepareToPlay (48000.0, 256);
-        StressSource (Input::noise, (unsigned) i).fill (buffer);
+        StressSource (Input::noise, (unsigned)i).fill (buffer);
         processor->processBlock (buffer, midi);
         expectSane (buffer, "instance " + std::to_string (i));
         processor->releaseResources();

@@ -27,9 +27,8 @@ public:
     juce::StringArray deliver()
     {
         juce::StringArray delivered;
-        manager.deliverChanges ([&] (int index, float value) {
-            delivered.add (getParameters()[index]->getName (32) + "=" + juce::String (value));
-        });
+        manager.deliverChanges ([&] (int index, float value)
+                                { delivered.add (getParameters()[index]->getName (32) + "=" + juce::String (value)); });
         return delivered;
     }
 
@@ -126,19 +125,23 @@ TEST_F (ParameterManagerTest, MarkAllChangedDeliversEveryParameterAgain)
 // once the writers stop, one more delivery leaves the engine with every final value.
 TEST_F (ParameterManagerTest, NoChangeIsLostWhileWritersRaceTheDelivery)
 {
-    std::atomic<bool> writing { true };
+    std::atomic<bool> writing{ true };
     std::map<juce::String, float> seen;
 
-    auto writer = [&] (const char* id, int seed) {
+    auto writer = [&] (const char* id, int seed)
+    {
         for (int i = 0; i < 20000; ++i)
             processor.set (id, static_cast<float> ((i * 7 + seed) % 5) * 25.0f);
         processor.set (id, seed % 2 == 0 ? 25.0f : 75.0f);
     };
 
-    std::thread audio ([&] {
-        while (writing.load())
-            processor.manager.deliverChanges ([&] (int index, float value) { seen[processor.getParameters()[index]->getName (32)] = value; });
-    });
+    std::thread audio (
+        [&]
+        {
+            while (writing.load())
+                processor.manager.deliverChanges ([&] (int index, float value)
+                                                  { seen[processor.getParameters()[index]->getName (32)] = value; });
+        });
 
     std::thread first (writer, "a", 2);
     std::thread second (writer, "b", 3);
@@ -147,21 +150,23 @@ TEST_F (ParameterManagerTest, NoChangeIsLostWhileWritersRaceTheDelivery)
     writing = false;
     audio.join();
 
-    processor.manager.deliverChanges ([&] (int index, float value) { seen[processor.getParameters()[index]->getName (32)] = value; });
+    processor.manager.deliverChanges ([&] (int index, float value)
+                                      { seen[processor.getParameters()[index]->getName (32)] = value; });
     EXPECT_EQ (seen["a"], 25.0f);
     EXPECT_EQ (seen["b"], 75.0f);
 }
 
 TEST_F (ParameterManagerTest, SetRawValueSnapsAndClamps)
 {
-    struct Case { const char* id; float raw; float stored; };
+    struct Case
+    {
+        const char* id;
+        float raw;
+        float stored;
+    };
     const Case cases[] = {
-        { "a", 60.0f, 50.0f },
-        { "a", 62.5f, 75.0f }, // halfway snaps upward
-        { "a", -10.0f, 0.0f },
-        { "gain", 100.0f, 48.0f },
-        { "gain", -48.0f, -48.0f },
-        { "gain", -3.14f, -3.1f },
+        { "a", 60.0f, 50.0f }, { "a", 62.5f, 75.0f }, // halfway snaps upward
+        { "a", -10.0f, 0.0f }, { "gain", 100.0f, 48.0f }, { "gain", -48.0f, -48.0f }, { "gain", -3.14f, -3.1f },
     };
 
     for (const auto& c : cases)

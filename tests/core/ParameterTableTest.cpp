@@ -14,10 +14,16 @@ juce::RangedAudioParameter& parameter (DravlenProcessor& processor, const char* 
 TEST (ParameterTable, HostListsTheEightParametersInOrder)
 {
     DravlenProcessor processor;
-    const juce::StringArray names { "Power", "Transients", "Transients Power", "Multiband Comp",
-                                    "Multiband Comp Power", "Parallel Comp", "Parallel Comp Power", "Gain" };
-    const juce::StringArray ids { "powerId", "transientsId", "transientsPowerId", "multibandId",
-                                  "multibandPowerId", "parallelId", "parallelPowerId", "gainId" };
+    const juce::StringArray names{ "Power",
+                                   "Transients",
+                                   "Transients Power",
+                                   "Multiband Comp",
+                                   "Multiband Comp Power",
+                                   "Parallel Comp",
+                                   "Parallel Comp Power",
+                                   "Gain" };
+    const juce::StringArray ids{ "powerId",          "transientsId", "transientsPowerId", "multibandId",
+                                 "multibandPowerId", "parallelId",   "parallelPowerId",   "gainId" };
 
     const auto& hostParameters = processor.getParameters();
     ASSERT_EQ (hostParameters.size(), 8);
@@ -38,16 +44,18 @@ TEST (ParameterTable, HostListsTheEightParametersInOrder)
 
 TEST (ParameterTable, RangesStepsLabelsAndDefaults)
 {
-    struct Row { const char* id; float start, end, defaultValue; int steps; const char* label; };
+    struct Row
+    {
+        const char* id;
+        float start, end, defaultValue;
+        int steps;
+        const char* label;
+    };
     const Row rows[] = {
-        { "powerId", 0, 1, 1, 2, "" },
-        { "transientsId", 0, 100, 50, 5, "%" },
-        { "transientsPowerId", 0, 1, 1, 2, "" },
-        { "multibandId", 0, 100, 50, 5, "%" },
-        { "multibandPowerId", 0, 1, 1, 2, "" },
-        { "parallelId", 0, 100, 50, 5, "%" },
-        { "parallelPowerId", 0, 1, 1, 2, "" },
-        { "gainId", -48, 48, 0, 961, "dB" },
+        { "powerId", 0, 1, 1, 2, "" },           { "transientsId", 0, 100, 50, 5, "%" },
+        { "transientsPowerId", 0, 1, 1, 2, "" }, { "multibandId", 0, 100, 50, 5, "%" },
+        { "multibandPowerId", 0, 1, 1, 2, "" },  { "parallelId", 0, 100, 50, 5, "%" },
+        { "parallelPowerId", 0, 1, 1, 2, "" },   { "gainId", -48, 48, 0, 961, "dB" },
     };
 
     DravlenProcessor processor;
@@ -83,7 +91,7 @@ TEST (ParameterTable, SwitchesStoreZeroOrOneAndShowOffOrOn)
 TEST (ParameterTable, SwitchTextIsOnOnlyForTheExactWordOn)
 {
     const std::pair<const char*, float> cases[] = {
-        { "on", 1.0f }, { "On", 0.0f }, { "ON", 0.0f }, { "1", 0.0f }, { "true", 0.0f },
+        { "on", 1.0f },  { "On", 0.0f },  { "ON", 0.0f },  { "1", 0.0f }, { "true", 0.0f },
         { "off", 0.0f }, { "yes", 0.0f }, { " on", 0.0f }, { "", 0.0f },
     };
 

@@ -1,5 +1,5 @@
-#include "core/EngineParameterMapping.h"
 #include "core/DravlenProcessor.h"
+#include "core/EngineParameterMapping.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -60,20 +60,24 @@ juce::AudioBuffer<float> constantBlock (const std::vector<float>& channels, int 
 {
     juce::AudioBuffer<float> block (static_cast<int> (channels.size()), numSamples);
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::fill (block.getWritePointer (ch), channels[(size_t) ch], numSamples);
+        juce::FloatVectorOperations::fill (block.getWritePointer (ch), channels[(size_t)ch], numSamples);
     return block;
 }
 } // namespace
 
 TEST (WaveformFeed, ShowsTheHalvedSumLiftedBySignedSquareRoot)
 {
-    struct Case { std::vector<float> channels; float shown; };
+    struct Case
+    {
+        std::vector<float> channels;
+        float shown;
+    };
     const Case cases[] = {
         { { 0.5f, -0.5f }, 0.0f },
         { { -0.25f, -0.25f }, -0.5f },
         { { 0.0625f, 0.0625f }, 0.25f },
-        { { 0.125f }, 0.25f }, // one channel: half its level
-        { { 0.5f, 0.5f, 1.0f }, 1.0f }, // every channel counts
+        { { 0.125f }, 0.25f },                                       // one channel: half its level
+        { { 0.5f, 0.5f, 1.0f }, 1.0f },                              // every channel counts
         { { std::numeric_limits<float>::quiet_NaN(), 0.0f }, 0.0f }, // no number shows as silence
     };
 
@@ -134,7 +138,8 @@ void prepareReference (dsp::Engine& engine, DravlenProcessor& processor, double 
 }
 
 // Runs the reference engine over the same stereo block and checks the processor wrote the same floats.
-void expectSameAsReference (dsp::Engine& reference, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+void expectSameAsReference (dsp::Engine& reference, const juce::AudioBuffer<float>& input,
+                            const juce::AudioBuffer<float>& output)
 {
     auto expected = input;
     reference.process (expected.getWritePointer (0), expected.getWritePointer (1), expected.getNumSamples());

@@ -1,6 +1,6 @@
 #include "RealtimeWatch.h"
-#include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,15 @@ TEST (RealtimeSafety, ChangesMadeOnTheAudioThreadNeverWaitForOtherWriters)
     auto* automatedByHost = parameters[static_cast<int> (ParameterIndex::gain)];
     auto* automatedToo = parameters[static_cast<int> (ParameterIndex::transients)];
 
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{ true };
     std::vector<std::thread> writers;
     for (const auto index : { ParameterIndex::multiband, ParameterIndex::parallel })
-        writers.emplace_back ([&, index] {
-            for (int i = 0; running.load (std::memory_order_relaxed); ++i)
-                parameters[static_cast<int> (index)]->setValueNotifyingHost ((i % 5) * 0.25f);
-        });
+        writers.emplace_back (
+            [&, index]
+            {
+                for (int i = 0; running.load (std::memory_order_relaxed); ++i)
+                    parameters[static_cast<int> (index)]->setValueNotifyingHost ((i % 5) * 0.25f);
+            });
 
     juce::AudioBuffer<float> storage (2, maxBlockSize);
     juce::MidiBuffer midi;

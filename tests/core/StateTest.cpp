@@ -47,7 +47,8 @@ std::string repeated (const std::string& bytes, int times)
 
 juce::String documentOf (const juce::MemoryBlock& blob)
 {
-    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (blob.getSize()) - 9);
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8,
+                                   static_cast<int> (blob.getSize()) - 9);
 }
 
 class StateTest : public ::testing::Test
@@ -60,7 +61,10 @@ protected:
         return documentOf (blob);
     }
 
-    void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize())); }
+    void restore (const juce::MemoryBlock& blob)
+    {
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    }
     float value (const char* id) { return processor.getParameterManager().getRawValue (id); }
 
     DravlenProcessor processor;
@@ -116,7 +120,8 @@ TEST_F (StateTest, RestoreClampsSnapsAndDefaultsValues)
 
 TEST_F (StateTest, AbsurdNumbersAreClampedNotOverflowed)
 {
-    restore (blobFor (R"(<Dravlen_2_Lite><PARAM id="gainId" value="1e4333333333"/><PARAM id="transientsId" value="-1e-0433333333"/></Dravlen_2_Lite>)"));
+    restore (blobFor (
+        R"(<Dravlen_2_Lite><PARAM id="gainId" value="1e4333333333"/><PARAM id="transientsId" value="-1e-0433333333"/></Dravlen_2_Lite>)"));
     EXPECT_EQ (value ("gainId"), 48.0f);
     EXPECT_EQ (value ("transientsId"), 0.0f);
 }
@@ -153,7 +158,8 @@ TEST_F (StateTest, MissingChildIsAppendedWithIdOnlyAndUnknownChildKept)
     EXPECT_FALSE (appended.hasProperty ("value"));
 
     // The save carries the gain's value all the same, so reopening the project restores it.
-    EXPECT_EQ (saved(), declaration + "<Dravlen_2_Lite>" + everythingButGain + R"(<PARAM id="gainId" value="0.0"/></Dravlen_2_Lite>)");
+    EXPECT_EQ (saved(), declaration + "<Dravlen_2_Lite>" + everythingButGain
+                            + R"(<PARAM id="gainId" value="0.0"/></Dravlen_2_Lite>)");
 }
 
 TEST_F (StateTest, ParameterMissingFromTheStateKeepsItsValue)
@@ -163,34 +169,44 @@ TEST_F (StateTest, ParameterMissingFromTheStateKeepsItsValue)
 
     EXPECT_EQ (value ("gainId"), 3.0f);
     EXPECT_EQ (value ("transientsId"), 25.0f);
-    EXPECT_EQ (saved(), declaration + "<Dravlen_2_Lite>" + everythingButGain + R"(<PARAM id="gainId" value="3.0"/></Dravlen_2_Lite>)");
+    EXPECT_EQ (saved(), declaration + "<Dravlen_2_Lite>" + everythingButGain
+                            + R"(<PARAM id="gainId" value="3.0"/></Dravlen_2_Lite>)");
 }
 
 TEST_F (StateTest, UnusableBlobsChangeNothing)
 {
     const juce::String good = R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12.0"/></Dravlen_2_Lite>)";
 
-    struct Case { const char* what; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    };
     const Case cases[] = {
         { "header only", blobWith (0x21324356, 0, {}, false) },
         { "zero length", blobWith (0x21324356, 0, good.toStdString()) },
         { "negative length", blobWith (0x21324356, -5, good.toStdString()) },
-        { "bad magic", blobWith (0x21324357, (int) good.getNumBytesAsUTF8(), good.toStdString()) },
+        { "bad magic", blobWith (0x21324357, (int)good.getNumBytesAsUTF8(), good.toStdString()) },
         { "not xml", blobFor ("this is not xml at all") },
         { "other root", blobFor (R"(<SomethingElse><PARAM id="gainId" value="-12.0"/></SomethingElse>)") },
         { "empty", juce::MemoryBlock() },
         // The framework's XML reader would never return from this one.
-        { "processing instruction inside", blobFor (R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12.0"/><?x y?>(</Dravlen_2_Lite>)") },
+        { "processing instruction inside",
+          blobFor (R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12.0"/><?x y?>(</Dravlen_2_Lite>)") },
         // A multi-byte character cut off by the end of the data, and a byte no UTF-8 text holds.
-        { "truncated utf-8", blobWith (0x21324356, (int) good.getNumBytesAsUTF8() + 1, good.toStdString() + "\xf0", false) },
-        { "invalid utf-8", blobWith (0x21324356, 62, "<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-1\xff\"/></Dravlen_2_Lite>") },
+        { "truncated utf-8",
+          blobWith (0x21324356, (int)good.getNumBytesAsUTF8() + 1, good.toStdString() + "\xf0", false) },
+        { "invalid utf-8",
+          blobWith (0x21324356, 62, "<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-1\xff\"/></Dravlen_2_Lite>") },
         // Overlong pairs the framework's check lets through; its string copies then overran their buffers.
         { "overlong utf-8 after a space", bytesBlob (" " + repeated ("\xc1\xaf", 40)) },
-        { "overlong utf-8 in a value", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xc1\xaf\"/></Dravlen_2_Lite>") },
+        { "overlong utf-8 in a value",
+          bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xc1\xaf\"/></Dravlen_2_Lite>") },
         // The framework's XML reader ran past the end of the text on these entity references.
         { "entity cut short", bytesBlob ("<Dravlen_2_Lite>x&#########") },
         { "entity in a value", blobFor (R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12&#48;"/></Dravlen_2_Lite>)") },
-        { "encoded surrogate", bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xed\xa0\x80\"/></Dravlen_2_Lite>") },
+        { "encoded surrogate",
+          bytesBlob ("<Dravlen_2_Lite><PARAM id=\"gainId\" value=\"-12\xed\xa0\x80\"/></Dravlen_2_Lite>") },
     };
 
     processor.getParameterManager().setRawValue ("gainId", 6.0f);
@@ -215,7 +231,8 @@ TEST_F (StateTest, LengthBeyondTheDataIsCutToTheData)
 TEST_F (StateTest, TextEndsAtTheFirstZeroByte)
 {
     const juce::String text = R"(<Dravlen_2_Lite><PARAM id="gainId" value="-12.0"/></Dravlen_2_Lite>)";
-    auto blob = blobWith (0x21324356, text.getNumBytesAsUTF8() + 20, (text + juce::String::repeatedString ("x", 20)).toStdString());
+    auto blob = blobWith (0x21324356, text.getNumBytesAsUTF8() + 20,
+                          (text + juce::String::repeatedString ("x", 20)).toStdString());
     static_cast<char*> (blob.getData())[8 + text.getNumBytesAsUTF8()] = 0;
     restore (blob);
     EXPECT_EQ (value ("gainId"), -12.0f);
@@ -227,8 +244,8 @@ TEST_F (StateTest, TextEndsAtTheFirstZeroByte)
 namespace
 {
 const std::vector<std::pair<const char*, float>> storedValues{
-    { "powerId", 1.0f },      { "transientsId", 75.0f }, { "transientsPowerId", 0.0f }, { "multibandId", 25.0f },
-    { "multibandPowerId", 1.0f }, { "parallelId", 100.0f }, { "parallelPowerId", 0.0f }, { "gainId", -4.5f },
+    { "powerId", 1.0f },          { "transientsId", 75.0f }, { "transientsPowerId", 0.0f }, { "multibandId", 25.0f },
+    { "multibandPowerId", 1.0f }, { "parallelId", 100.0f },  { "parallelPowerId", 0.0f },   { "gainId", -4.5f },
 };
 
 juce::File storedFixture (const char* name)
@@ -266,7 +283,8 @@ TEST (StoredFormats, EarlierStateAndPresetRestoreToTheSameValues)
     DravlenProcessor fromPreset;
     const auto presetText = PresetFiles::read (storedFixture ("preset.zlm2").getFullPathName().toStdString());
     ASSERT_TRUE (presetText.ok()) << presetText.error().message;
-    const auto presetValues = PresetCodec::decode (presetText.value(), static_cast<size_t> (fromPreset.getParameterManager().size()));
+    const auto presetValues =
+        PresetCodec::decode (presetText.value(), static_cast<size_t> (fromPreset.getParameterManager().size()));
     ASSERT_TRUE (presetValues.ok());
     fromPreset.getParameterManager().applySetting (presetValues.value());
 

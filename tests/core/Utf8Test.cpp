@@ -6,7 +6,12 @@
 
 TEST (StrictUtf8, AcceptsWellFormedTextAndRefusesEveryMalformedSequence)
 {
-    struct Case { const char* what; std::string bytes; bool valid; };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    };
     const Case cases[] = {
         { "empty", "", true },
         { "ascii", "<PARAM id=\"gainId\"/>", true },

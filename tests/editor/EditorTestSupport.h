@@ -1,8 +1,8 @@
 #pragma once
 
 #include "JuceScratchFolder.h"
-#include "core/ParameterTable.h"
 #include "core/DravlenProcessor.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -108,9 +108,9 @@ TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame
         auto& e = editor();
 
         const std::pair<Knob*, bool> knobs[]{ { &e.getTransientsControl(), c.master && c.transients },
-                                                          { &e.getMultibandControl(), c.master && c.multiband },
-                                                          { &e.getParallelControl(), c.master && c.parallel },
-                                                          { &e.getGainControl(), c.master } };
+                                              { &e.getMultibandControl(), c.master && c.multiband },
+                                              { &e.getParallelControl(), c.master && c.parallel },
+                                              { &e.getGainControl(), c.master } };
 
         for (const auto& [knob, on] : knobs)
         {

@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "editor/Knob.h"
 #include "editor/Palette.h"
 #include "editor/RotaryLayout.h"
-#include "editor/Knob.h"
 
 #include <cmath>
 

@@ -17,8 +17,7 @@ struct LinkCase
 };
 
 const LinkCase linkCases[]{
-    { "logo", [] (juce::Font f) { return std::make_unique<CompanyLogo> (f); }, Palette::grey,
-      WebLinks::makerHomePage },
+    { "logo", [] (juce::Font f) { return std::make_unique<CompanyLogo> (f); }, Palette::grey, WebLinks::makerHomePage },
     { "buy link", [] (juce::Font f) { return std::make_unique<FullVersionLink> (f); }, Palette::accent,
       WebLinks::fullVersionPage },
 };

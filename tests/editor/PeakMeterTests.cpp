@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "RepaintRecorder.h"
 #include "editor/Palette.h"
 #include "editor/PeakMeter.h"
-#include "RepaintRecorder.h"
 
 #include <array>
 #include <limits>
@@ -151,7 +151,7 @@ TEST_F (PeakMeterTest, RefreshRepaintsOnlyThePartsWhoseReadingChanged)
 {
     meter.setVisible (true);
     auto& recorder = RepaintRecorder::attachTo (meter);
-    recorder.take(); // attaching repaints the whole meter
+    recorder.take();                // attaching repaints the whole meter
     EXPECT_FALSE (meter.refresh()); // silence, as before
     EXPECT_TRUE (recorder.take().isEmpty());
 

@@ -231,9 +231,10 @@ TEST_F (PresetActionTest, AFailedWriteShowsWhyAndLeavesTheOldFileWhole)
                                               {
                                                   press (PresetButton::save);
                                                   answerDialog (presetFolder / "Warm.zlm2");
-                                                  const auto told = errors.size() == 1
-                                                                    && errors[0].startsWith ("Preset not saved: cannot save")
-                                                                    && errors[0].contains ("writing failed");
+                                                  const auto told =
+                                                      errors.size() == 1
+                                                      && errors[0].startsWith ("Preset not saved: cannot save")
+                                                      && errors[0].contains ("writing failed");
                                                   return told && shownPresetName() == "Default" ? 0 : 1;
                                               });
 

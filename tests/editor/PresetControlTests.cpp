@@ -37,11 +37,7 @@ TEST (PresetButton, DrawsTheSymbolOfItsKind)
     } cases[]{
         { PresetButton::previous, 8, 15, { { 1, 7 }, { 7, 1 }, { 7, 13 } }, { { 0, 1 }, { 0, 13 } } },
         { PresetButton::next, 8, 15, { { 6, 7 }, { 0, 1 }, { 0, 13 } }, { { 7, 1 }, { 7, 13 } } },
-        { PresetButton::load,
-          18,
-          15,
-          { { 2, 7 }, { 9, 7 }, { 15, 7 } },
-          { { 5, 7 }, { 12, 7 }, { 9, 3 }, { 9, 11 } } },
+        { PresetButton::load, 18, 15, { { 2, 7 }, { 9, 7 }, { 15, 7 } }, { { 5, 7 }, { 12, 7 }, { 9, 3 }, { 9, 11 } } },
         { PresetButton::save,
           16,
           16,

@@ -25,7 +25,7 @@ juce::Image noisyImage (int width, int height)
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // The first pixel where two images differ by more than tolerance in a channel, or an empty string.
@@ -35,8 +35,8 @@ std::string firstDifference (const juce::Image& actual, const juce::Image& expec
         for (int x = 0; x < expected.getWidth(); ++x)
             if (! near (actual.getPixelAt (x, y), expected.getPixelAt (x, y), tolerance))
                 return "at " + std::to_string (x) + ", " + std::to_string (y) + ": "
-                     + actual.getPixelAt (x, y).toDisplayString (false).toStdString() + " instead of "
-                     + expected.getPixelAt (x, y).toDisplayString (false).toStdString();
+                       + actual.getPixelAt (x, y).toDisplayString (false).toStdString() + " instead of "
+                       + expected.getPixelAt (x, y).toDisplayString (false).toStdString();
     return {};
 }
 
@@ -71,12 +71,16 @@ TEST (RgbFill, GivesThePixelsOfTheFrameworksOwnFill)
         { "waveform band", jaggedBand (1), juce::AffineTransform::scale (2.6f, 40.0f).translated (3.0f, 40.0f) },
         { "circle", circle, {} },
         { "sliver thinner than a pixel", sliver, {} },
-        { "band past the edges", jaggedBand (2), juce::AffineTransform::scale (3.5f, 90.0f).translated (-20.0f, 40.0f) },
+        { "band past the edges", jaggedBand (2),
+          juce::AffineTransform::scale (3.5f, 90.0f).translated (-20.0f, 40.0f) },
     };
 
-    const juce::Colour colours[]{ Palette::inputWaveform, Palette::outputWaveform,
+    const juce::Colour colours[]{ Palette::inputWaveform,
+                                  Palette::outputWaveform,
                                   Palette::outputWaveform.withMultipliedAlpha (Palette::dimmedAlpha),
-                                  juce::Colour (0x01FFFFFF), juce::Colours::white, juce::Colour (0xC0102030) };
+                                  juce::Colour (0x01FFFFFF),
+                                  juce::Colours::white,
+                                  juce::Colour (0xC0102030) };
 
     for (const auto& shape : shapes)
         for (const auto& colour : colours)
@@ -126,8 +130,8 @@ protected:
         {
             const auto level = 0.5f + 0.5f * std::sin (0.3f * static_cast<float> (played));
 
-            for (const auto& [feed, copy, gain] : { std::tuple (&inputFeed, &inputCopy, 0.5f),
-                                                    std::tuple (&outputFeed, &outputCopy, 1.0f) })
+            for (const auto& [feed, copy, gain] :
+                 { std::tuple (&inputFeed, &inputCopy, 0.5f), std::tuple (&outputFeed, &outputCopy, 1.0f) })
             {
                 block.setSample (0, 0, gain * level);
                 block.setSample (0, 1, -gain * level * 0.7f);
@@ -174,8 +178,8 @@ protected:
                                 .translated (static_cast<float> (view.getWidth()) - spacing * 125.0f, halfHeight);
         juce::Path band;
 
-        for (const auto& [trace, colour] : { std::pair (&input, Palette::inputWaveform),
-                                             std::pair (&output, Palette::outputWaveform) })
+        for (const auto& [trace, colour] :
+             { std::pair (&input, Palette::inputWaveform), std::pair (&output, Palette::outputWaveform) })
         {
             trace->outline (band);
             g.setColour (colour.withMultipliedAlpha (opacity));
@@ -203,7 +207,8 @@ TEST_F (WaveformViewTest, ComposesThePicturePaintingEachLayerGives)
             SCOPED_TRACE (juce::String (scale) + (enabled ? " enabled" : " disabled"));
             view.setEnabled (enabled);
             play (40);
-            EXPECT_EQ (firstDifference (renderView (scale), paintDirectly (scale, enabled ? 1.0f : Palette::dimmedAlpha)), "");
+            EXPECT_EQ (
+                firstDifference (renderView (scale), paintDirectly (scale, enabled ? 1.0f : Palette::dimmedAlpha)), "");
         }
 }
 
@@ -212,7 +217,8 @@ TEST_F (WaveformViewTest, ComposesThePicturePaintingEachLayerGives)
 // between two physical pixels (a host's 133 %), that edge column may round one step apart.
 TEST_F (WaveformViewTest, ScrollingInNewPointsGivesThePictureDrawnAfresh)
 {
-    for (const auto& [scale, tolerance] : { std::pair (1.0f, 0), { 1.25f, 0 }, { 1.75f, 0 }, { 2.0f, 0 }, { 1.33f, 1 } })
+    for (const auto& [scale, tolerance] :
+         { std::pair (1.0f, 0), { 1.25f, 0 }, { 1.75f, 0 }, { 2.0f, 0 }, { 1.33f, 1 } })
     {
         SCOPED_TRACE (scale);
         renderView (scale);

@@ -1,8 +1,8 @@
 #include "TestSignals.h"
 
+#include "engine/Engine.h"
 #include "engine/LevelMeter.h"
 #include "engine/MeterDetectors.h"
-#include "engine/Engine.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "core/DravlenProcessor.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 // What the fuzz targets share: one JUCE-initialised processor for the whole run, and the check
 // that every parameter holds a value its range allows, whatever the input did.
@@ -14,7 +14,8 @@ namespace FuzzSupport
 // so the leak checker doesn't count them.
 inline DravlenProcessor& processor()
 {
-    static auto* instance = [] {
+    static auto* instance = []
+    {
         juce::initialiseJuce_GUI();
         return new DravlenProcessor();
     }();

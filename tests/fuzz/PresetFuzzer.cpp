@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& parameters = processor.getParameterManager();
     const auto parameterCount = static_cast<size_t> (parameters.size());
 
-    const auto values = PresetCodec::decode (std::string_view (reinterpret_cast<const char*> (data), size), parameterCount);
+    const auto values =
+        PresetCodec::decode (std::string_view (reinterpret_cast<const char*> (data), size), parameterCount);
 
     if (! values.ok())
     {

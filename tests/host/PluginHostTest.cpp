@@ -3,8 +3,14 @@
 
 namespace
 {
-const juce::StringArray parameterNames { "Power", "Transients", "Transients Power", "Multiband Comp",
-                                         "Multiband Comp Power", "Parallel Comp", "Parallel Comp Power", "Gain" };
+const juce::StringArray parameterNames{ "Power",
+                                        "Transients",
+                                        "Transients Power",
+                                        "Multiband Comp",
+                                        "Multiband Comp Power",
+                                        "Parallel Comp",
+                                        "Parallel Comp Power",
+                                        "Gain" };
 
 // Finds the plug-in in the bundle the build produced, the way a host's scan does.
 std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& format)
@@ -14,13 +20,15 @@ std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& form
     if (format.getName() == "VST3")
     {
         // The binary sits in <bundle>.vst3/Contents/<architecture>/.
-        const auto bundle = juce::File (DRAVLEN_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+        const auto bundle =
+            juce::File (DRAVLEN_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
         format.findAllTypesForFile (found, bundle.getFullPathName());
     }
     else
     {
         const auto folder = juce::File (DRAVLEN_LV2_BINARY).getParentDirectory().getParentDirectory();
-        for (const auto& uri : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
+        for (const auto& uri :
+             format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
             if (uri.contains ("zolmerton"))
                 format.findAllTypesForFile (found, uri);
     }
@@ -183,7 +191,10 @@ TEST_P (PluginHost, StateSavedFromOneInstanceRestoresIntoAnother)
     ASSERT_TRUE (first != nullptr && second != nullptr);
 
     const std::pair<const char*, float> settings[] = {
-        { "Transients", 0.75f }, { "Multiband Comp Power", 0.0f }, { "Gain", 0.25f }, { "Parallel Comp", 1.0f },
+        { "Transients", 0.75f },
+        { "Multiband Comp Power", 0.0f },
+        { "Gain", 0.25f },
+        { "Parallel Comp", 1.0f },
     };
     first->prepareToPlay (44100.0, 64);
     second->prepareToPlay (44100.0, 64);

@@ -150,7 +150,8 @@ TEST_F (PresetFile, WindowsLineEndsAreAccepted)
 
 TEST_F (PresetFile, ByteOrderMarkBeforeTheFirstLineIsAccepted)
 {
-    for (const auto& text : { byteOrderMark + presetText (fullEntries), withWindowsLineEnds (byteOrderMark + presetText (fullEntries)) })
+    for (const auto& text :
+         { byteOrderMark + presetText (fullEntries), withWindowsLineEnds (byteOrderMark + presetText (fullEntries)) })
     {
         SCOPED_TRACE (text.find ('\r') == std::string::npos ? "Unix line ends" : "Windows line ends");
         EXPECT_TRUE (load (text));
@@ -166,7 +167,9 @@ TEST_F (PresetFile, ForeignFileShowsTheErrorAndChangesNothing)
         presetText (fullEntries, "8", "Dravlen2Lite "),
         presetText (fullEntries, "8", "Dravlen2"),
         presetText (fullEntries, "8", byteOrderMark + byteOrderMark + "Dravlen2Lite"),
-        presetText (fullEntries, "8", "\xEF\xBB" "Dravlen2Lite"), // a broken byte-order mark
+        presetText (fullEntries, "8",
+                    "\xEF\xBB"
+                    "Dravlen2Lite"),                       // a broken byte-order mark
         presetText (fullEntries, "8", "Dravlen2Lite\r\r"), // one carriage return too many
         presetText (fullEntries, "8", "Dravlen 2 Lite"),
         "",
@@ -219,9 +222,13 @@ TEST_F (PresetFile, ShortCountSetsItsEntriesWhereverTheyStandAndResetsTheRest)
         Values named;
     } cases[] = {
         { "last parameter alone", { { "gainId", "0.5625" } }, "1", { { "gainId", 6.0f } } },
-        { "last two, reversed", { { "gainId", "0.25" }, { "parallelId", "1" } }, "2",
+        { "last two, reversed",
+          { { "gainId", "0.25" }, { "parallelId", "1" } },
+          "2",
           { { "gainId", -24.0f }, { "parallelId", 100.0f } } },
-        { "entries beyond the count", { { "gainId", "0.75" }, { "transientsId", "1" }, { "multibandId", "1" } }, "1",
+        { "entries beyond the count",
+          { { "gainId", "0.75" }, { "transientsId", "1" }, { "multibandId", "1" } },
+          "1",
           { { "gainId", 24.0f } } },
         { "same id twice", { { "gainId", "0" }, { "gainId", "1" } }, "2", { { "gainId", 48.0f } } },
     };

@@ -1,5 +1,5 @@
-#include "presets/PresetCodec.h"
 #include "presets/PresetFormat.h"
+#include "presets/PresetCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -172,17 +172,21 @@ TEST (PresetCodec, DecodesAtMostTheCountTheLimitAndWhatTheTextHolds)
 
 TEST (PresetCodec, DropsIdsThatCannotNameAParameter)
 {
-    const auto decoded = PresetCodec::decode (
-        "Dravlen2Lite\n6\n\xff\xfe\n1\n\n1\n" + std::string (300, 'x') + "\n1\n \xc1\xaf" "gainId\n1\ngain\xc3\xa9Id\n1\n"
-        "gainId\n0.5\n",
-        8);
+    const auto decoded = PresetCodec::decode ("Dravlen2Lite\n6\n\xff\xfe\n1\n\n1\n" + std::string (300, 'x')
+                                                  + "\n1\n \xc1\xaf"
+                                                    "gainId\n1\ngain\xc3\xa9Id\n1\n"
+                                                    "gainId\n0.5\n",
+                                              8);
     ASSERT_TRUE (decoded.ok());
     EXPECT_EQ (decoded.value(), (PresetValues{ { "gainId", 0.5f } }));
 }
 
 TEST (PresetCodec, RefusesATextWhoseFirstLineIsNotTheProductName)
 {
-    for (const std::string text : { "", "Dravlen2Lite ", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dravlen2Lite\n", "x\nDravlen2Lite\n" })
+    for (const std::string text : { "", "Dravlen2Lite ",
+                                    "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                    "Dravlen2Lite\n",
+                                    "x\nDravlen2Lite\n" })
     {
         SCOPED_TRACE (text);
         const auto decoded = PresetCodec::decode (text, 8);
@@ -190,5 +194,9 @@ TEST (PresetCodec, RefusesATextWhoseFirstLineIsNotTheProductName)
         EXPECT_EQ (decoded.error().message, "This is not a Dravlen2Lite preset!");
     }
 
-    EXPECT_TRUE (PresetCodec::decode ("\xEF\xBB\xBF" "Dravlen2Lite", 8).ok()) << "a byte-order mark is no part of the line";
+    EXPECT_TRUE (PresetCodec::decode ("\xEF\xBB\xBF"
+                                      "Dravlen2Lite",
+                                      8)
+                     .ok())
+        << "a byte-order mark is no part of the line";
 }

@@ -1,5 +1,5 @@
-#include "presets/PresetFiles.h"
 #include "presets/PresetLocation.h"
+#include "presets/PresetFiles.h"
 
 #include "ScratchFolder.h"
 
@@ -41,8 +41,7 @@ TEST (PresetLocation, AGivenNameIsLookedForAsGivenThenInThePresetFolderTree)
         std::vector<std::string> candidates;
     } cases[] = {
         { "Punchy Drums.zlm2", { "Punchy Drums.zlm2", "/p/Punchy Drums.zlm2", "/p/Sub/Punchy Drums.zlm2" } },
-        { "Punchy Drums",
-          { "Punchy Drums", "Punchy Drums.zlm2", "/p/Punchy Drums.zlm2", "/p/Sub/Punchy Drums.zlm2" } },
+        { "Punchy Drums", { "Punchy Drums", "Punchy Drums.zlm2", "/p/Punchy Drums.zlm2", "/p/Sub/Punchy Drums.zlm2" } },
         { "punchy drums.zlm2", { "punchy drums.zlm2" } },
         { "Drums/Punchy Drums.zlm2", { "Drums/Punchy Drums.zlm2" } },
         { "/elsewhere/Punchy Drums", { "/elsewhere/Punchy Drums", "/elsewhere/Punchy Drums.zlm2" } },

@@ -71,15 +71,17 @@ TEST_F (PresetSave, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)
     for (const rlim_t limit : { rlim_t{ 0 }, rlim_t{ 16 }, static_cast<rlim_t> (size - 1) })
     {
         SCOPED_TRACE (limit);
-        const auto status = runWithFileSizeLimit (limit,
-                                                  [&]
-                                                  {
-                                                      const auto error = save (path);
-                                                      return error && error->message.find ("writing failed") != std::string::npos ? 0 : 1;
-                                                  });
+        const auto status = runWithFileSizeLimit (
+            limit,
+            [&]
+            {
+                const auto error = save (path);
+                return error && error->message.find ("writing failed") != std::string::npos ? 0 : 1;
+            });
         EXPECT_EQ (status, 0) << "the save answers that writing failed";
         EXPECT_EQ (readFile (path), old);
-        EXPECT_EQ (namesIn (folder.path()), std::vector<std::string>{ "Mine.zlm2" }) << "no temporary file stays behind";
+        EXPECT_EQ (namesIn (folder.path()), std::vector<std::string>{ "Mine.zlm2" })
+            << "no temporary file stays behind";
     }
 
     EXPECT_FALSE (save (path)) << "the same save succeeds once there is room";

@@ -77,9 +77,10 @@ TEST_F (PresetStepping, DuplicateNamesContinueFromTheFirstOfThem)
     const auto& files = library.files();
     ASSERT_EQ (files.size(), 4u);
 
-    const auto first = static_cast<size_t> (
-        std::find_if (files.begin(), files.end(), [] (const auto& path) { return PresetLibrary::labelFor (path) == "x"; })
-        - files.begin());
+    const auto first =
+        static_cast<size_t> (std::find_if (files.begin(), files.end(),
+                                           [] (const auto& path) { return PresetLibrary::labelFor (path) == "x"; })
+                             - files.begin());
     const auto last = files.size() - 1;
 
     for (const auto* current : { "x.zlm2", "Sub/x.zlm2" })

@@ -61,36 +61,92 @@ RealtimeWatch::RealtimeWatch() noexcept
     counts.watching = true;
 }
 
-RealtimeWatch::~RealtimeWatch() { counts.watching = false; }
+RealtimeWatch::~RealtimeWatch()
+{
+    counts.watching = false;
+}
 
-std::size_t RealtimeWatch::allocations() const noexcept { return counts.allocations; }
-std::size_t RealtimeWatch::deallocations() const noexcept { return counts.deallocations; }
-std::size_t RealtimeWatch::blockingLocks() const noexcept { return counts.blockingLocks; }
-std::size_t RealtimeWatch::waits() const noexcept { return counts.waits; }
+std::size_t RealtimeWatch::allocations() const noexcept
+{
+    return counts.allocations;
+}
+std::size_t RealtimeWatch::deallocations() const noexcept
+{
+    return counts.deallocations;
+}
+std::size_t RealtimeWatch::blockingLocks() const noexcept
+{
+    return counts.blockingLocks;
+}
+std::size_t RealtimeWatch::waits() const noexcept
+{
+    return counts.waits;
+}
 
 #if DRAVLEN_OWNS_NEW
-bool RealtimeWatch::countsAllocations() noexcept { return true; }
+bool RealtimeWatch::countsAllocations() noexcept
+{
+    return true;
+}
 
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
+void* operator new (std::size_t size)
+{
+    return countedAllocation (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return countedAllocation (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void operator delete (void* p) noexcept { countedRelease (p); }
-void operator delete[] (void* p) noexcept { countedRelease (p); }
-void operator delete (void* p, std::size_t) noexcept { countedRelease (p); }
-void operator delete[] (void* p, std::size_t) noexcept { countedRelease (p); }
+void operator delete (void* p) noexcept
+{
+    countedRelease (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    countedRelease (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    countedRelease (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    countedRelease (p);
+}
 #else
-bool RealtimeWatch::countsAllocations() noexcept { return false; }
+bool RealtimeWatch::countsAllocations() noexcept
+{
+    return false;
+}
 #endif
 
 #ifndef DRAVLEN_SANITIZED
-bool RealtimeWatch::countsLocks() noexcept { return true; }
+bool RealtimeWatch::countsLocks() noexcept
+{
+    return true;
+}
 
 // Interposes the C library's blocking lock for this binary; the real one is looked up once.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
@@ -110,5 +166,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     return realLock (mutex);
 }
 #else
-bool RealtimeWatch::countsLocks() noexcept { return false; }
+bool RealtimeWatch::countsLocks() noexcept
+{
+    return false;
+}
 #endif
