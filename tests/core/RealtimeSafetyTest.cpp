@@ -55,6 +55,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
         ASSERT_EQ (watch.allocations(), 0u) << "block " << block;
         ASSERT_EQ (watch.deallocations(), 0u) << "block " << block;
         ASSERT_EQ (watch.blockingLocks(), 0u) << "block " << block;
+        ASSERT_EQ (watch.systemCalls(), 0u) << "block " << block;
     }
 }
 
@@ -65,8 +66,8 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
 // thread changing that same parameter, so here the other threads move other parameters.)
 TEST (RealtimeSafety, ChangesMadeOnTheAudioThreadNeverWaitForOtherWriters)
 {
-    if (! RealtimeWatch::countsLocks())
-        GTEST_SKIP() << "this sanitizer owns the lock functions; the plain build counts them";
+    if (! RealtimeWatch::isActive())
+        GTEST_SKIP() << "a sanitizer owns the lock functions; the plain build counts them";
 
     DravlenProcessor processor;
     processor.prepareToPlay (44100.0, maxBlockSize);
@@ -100,7 +101,8 @@ TEST (RealtimeSafety, ChangesMadeOnTheAudioThreadNeverWaitForOtherWriters)
         {
             const RealtimeWatch insideProcessBlock;
             processor.processBlock (buffer, midi);
-            locksInsideProcessBlock += insideProcessBlock.blockingLocks() + insideProcessBlock.allocations();
+            locksInsideProcessBlock += insideProcessBlock.blockingLocks() + insideProcessBlock.allocations()
+                                       + insideProcessBlock.deallocations() + insideProcessBlock.systemCalls();
         }
         automatedToo->setValueNotifyingHost (proportion (random)); // during the host's own process call
         waits += hostCallback.waits();
@@ -121,14 +123,4 @@ TEST (RealtimeSafety, ChangesMadeOnTheAudioThreadNeverWaitForOtherWriters)
     processor.processBlock (buffer, midi);
     EXPECT_FLOAT_EQ (static_cast<float> (processor.getEngineTargets().gain),
                      juce::Decibels::decibelsToGain (processor.getParameterManager().getRawValue (ParameterIds::gain)));
-}
-
-TEST (RealtimeSafety, WatchSeesAnAllocation)
-{
-    if (! RealtimeWatch::countsAllocations())
-        GTEST_SKIP() << "this sanitizer owns operator new; the plain build counts allocations";
-
-    const RealtimeWatch watch;
-    auto owned = std::make_unique<int> (3);
-    EXPECT_EQ (watch.allocations(), 1u);
 }

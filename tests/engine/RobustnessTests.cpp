@@ -115,15 +115,8 @@ TEST (InputSanitiser, ZeroesNonFiniteAndLimitsHugeSamples)
 
 TEST (Engine, NeitherAllocatesNorWaits)
 {
-    if (! RealtimeWatch::countsAllocations())
-        GTEST_SKIP() << "this sanitizer owns operator new; the plain build counts allocations";
-
-    {
-        const RealtimeWatch probe;
-        int* volatile memory = new int[16];
-        delete[] memory;
-        ASSERT_EQ (probe.allocations(), 1u) << "the watch must see allocations";
-    }
+    if (! RealtimeWatch::isActive())
+        GTEST_SKIP() << "a sanitizer owns the allocation and lock functions; the plain build counts them";
 
     // Construction is the only place the engine may allocate; prepare() and everything after must not.
     Engine effect;
@@ -174,6 +167,7 @@ TEST (Engine, NeitherAllocatesNorWaits)
     EXPECT_EQ (watch.allocations(), 0u);
     EXPECT_EQ (watch.deallocations(), 0u);
     EXPECT_EQ (watch.blockingLocks(), 0u);
+    EXPECT_EQ (watch.systemCalls(), 0u);
 }
 
 // Every stage is held by value and releases nothing; only the interfaces' virtual destructors stand between

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 
-// Counts what the calling thread does that a real-time thread must not: heap allocations and
-// releases (through the global operator new/delete and malloc family of the test binary) and
-// waits on a mutex (pthread_mutex_lock; try-locks are fine). Only the thread that opened a
-// watch is counted, so other threads may allocate freely meanwhile.
+// Counts what the calling thread does that a real-time thread must not: every allocation and
+// release of the C and C++ runtimes (malloc, calloc, realloc, the aligned forms, and every form of
+// operator new and delete, which reach the heap through them), every blocking lock (mutexes,
+// reader-writer locks, condition waits, semaphores; try-locks are fine) and the system calls an
+// audio thread must never make (file and socket I/O, sleeps). Only the thread that opened a watch
+// is counted, so other threads may do all of this meanwhile.
 class RealtimeWatch
 {
 public:
@@ -17,12 +19,15 @@ public:
 
     std::size_t allocations() const noexcept;
     std::size_t deallocations() const noexcept;
-    // Every call of the blocking lock, whether or not it had to wait.
+    // Every call of a blocking lock, whether or not it had to wait.
     std::size_t blockingLocks() const noexcept;
-    // The calls of the blocking lock that found the mutex held by another thread and waited.
+    // The blocking calls that found the lock held (or waited on a condition).
     std::size_t waits() const noexcept;
+    std::size_t systemCalls() const noexcept;
 
-    // False when the binary was built with a sanitizer that owns these functions itself.
-    static bool countsLocks() noexcept;
-    static bool countsAllocations() noexcept;
+    // Nothing at all that a real-time thread must not do.
+    bool clean() const noexcept;
+
+    // False in a binary built with a sanitizer, whose runtime owns these functions itself.
+    static bool isActive() noexcept;
 };
