@@ -12,16 +12,20 @@ namespace
 {
 using BenchmarkSupport::framesPerBlock;
 
-// One step per frame toward a target that jumps every 64 frames, so the step is never skipped.
+// A chunk of 64 steps toward a target that jumps every chunk, so the glide never settles.
 void parameterSmoother (benchmark::State& state)
 {
     const auto& noise = BenchmarkSupport::noiseBlock();
     ParameterSmoother smoother (20.0, dsp::covers99Point3Percent, 0.0);
+    double glide[64];
 
     for (auto _ : state)
     {
-        for (int i = 0; i < framesPerBlock; ++i)
-            benchmark::DoNotOptimize (smoother.next (noise.left[i & ~63]));
+        for (int first = 0; first < framesPerBlock; first += 64)
+        {
+            smoother.fill (noise.left[static_cast<std::size_t> (first)], glide, 64);
+            benchmark::DoNotOptimize (glide);
+        }
     }
 
     BenchmarkSupport::reportPerFrame (state);
@@ -34,8 +38,12 @@ void envelopeFollower (benchmark::State& state)
 
     for (auto _ : state)
     {
+        auto stepper = follower.stepper();
+
         for (int i = 0; i < framesPerBlock; ++i)
-            benchmark::DoNotOptimize (follower.next (std::abs (noise.left[i])));
+            benchmark::DoNotOptimize (stepper.next (std::abs (noise.left[static_cast<std::size_t> (i)])));
+
+        follower.keep (stepper);
     }
 
     BenchmarkSupport::reportPerFrame (state);

@@ -1,7 +1,6 @@
 #include "TestSignals.h"
 
 #include "engine/AmplitudeConstants.h"
-#include "engine/Decibels.h"
 #include "engine/DenormalGuards.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/OnePoleTiming.h"
@@ -9,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace dsp;
 
@@ -71,14 +71,6 @@ INSTANTIATE_TEST_SUITE_P (
         GuardCase{ "doubleLeavesSinglePrecisionRange", utility::guardDoublePrecision, 1.0e-39, 1.0e-39 }),
     TestSignals::nameOfCase<DenormalGuard::ParamType>);
 
-TEST (FlooredDecibels, ReadsTheFloorAtAndBelowTheLinearFloor)
-{
-    EXPECT_EQ (utility::flooredDecibels (0.0, utility::amp96dB, -96.0), -96.0);
-    EXPECT_EQ (utility::flooredDecibels (utility::amp96dB, utility::amp96dB, -96.0), -96.0);
-    EXPECT_NEAR (utility::flooredDecibels (0.5, utility::amp96dB, -96.0), -6.020599913279624, 1e-14);
-    EXPECT_EQ (utility::flooredDecibels (1.0, utility::amp96dB, -96.0), 0.0);
-}
-
 struct CoefficientCase
 {
     double timeMs;
@@ -118,12 +110,10 @@ TEST_P (SmootherAtRate, CoversNinetyNinePointThreePercentInTwentyMilliseconds)
     smoother.setSampleRate (sampleRate);
 
     const long frames = TestSignals::framesFor (0.020, sampleRate);
-    double value = 0.0;
+    std::vector<double> glide (static_cast<std::size_t> (frames));
+    smoother.fill (1.0, glide.data(), static_cast<int> (frames));
 
-    for (long i = 0; i < frames; ++i)
-        value = smoother.next (1.0);
-
-    EXPECT_NEAR (1.0 - value, std::exp (-5.0), 1e-8);
+    EXPECT_NEAR (1.0 - glide.back(), std::exp (-5.0), 1e-8);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, SmootherAtRate, ::testing::Values (44100.0, 48000.0, 96000.0));
@@ -136,24 +126,23 @@ TEST (ParameterSmoother, LandsExactlyOnZeroThroughTheGuard)
 
     while (value != 0.0 && steps < 100000)
     {
-        value = smoother.next (0.0);
+        smoother.fill (0.0, &value, 1);
         ++steps;
         ASSERT_TRUE (value == 0.0 || value >= utility::singlePrecisionGuardBound) << value;
     }
 
     EXPECT_EQ (value, 0.0);
-    EXPECT_EQ (smoother.next (0.0), 0.0);
+    smoother.fill (0.0, &value, 1);
+    EXPECT_EQ (value, 0.0);
 }
 
 TEST (ParameterSmoother, SettlesWithinRoundingOfANonZeroTarget)
 {
     ParameterSmoother smoother (20.0, utility::covers99Point3Percent, 0.0);
-    double value = 0.0;
+    std::vector<double> glide (44100);
+    smoother.fill (0.5, glide.data(), 44100);
 
-    for (int i = 0; i < 44100; ++i)
-        value = smoother.next (0.5);
-
-    EXPECT_NEAR (value, 0.5, 1e-13);
+    EXPECT_NEAR (glide.back(), 0.5, 1e-13);
 }
 
 TEST (EnvelopeFollower, CoefficientsAtFortyFourPointOneKilohertz)
@@ -192,19 +181,22 @@ TEST (EnvelopeFollower, CoefficientsAtFortyFourPointOneKilohertz)
 
 TEST (EnvelopeFollower, InstantAttackRisesAtOnceAndFallsAtTheReleaseRate)
 {
-    EnvelopeFollower follower (0.0, 100.0, utility::covers99Percent, 0.0);
+    const EnvelopeFollower follower (0.0, 100.0, utility::covers99Percent, 0.0);
+    auto stepper = follower.stepper();
 
-    EXPECT_EQ (follower.next (0.75), 0.75);
-    EXPECT_EQ (follower.next (1.0), 1.0);
-    EXPECT_EQ (follower.next (0.0), 1.0 - follower.getReleaseCoefficient());
-    EXPECT_EQ (follower.next (2.0), 2.0) << "a rise after a fall is instant too";
+    EXPECT_EQ (stepper.next (0.75), 0.75);
+    EXPECT_EQ (stepper.next (1.0), 1.0);
+    EXPECT_EQ (stepper.next (0.0), 1.0 - follower.getReleaseCoefficient());
+    EXPECT_EQ (stepper.next (2.0), 2.0) << "a rise after a fall is instant too";
 }
 
 TEST (EnvelopeFollower, GuardsTheValueUsedButKeepsTheStoredState)
 {
     EnvelopeFollower follower (0.0, 0.0, utility::covers99Percent, 0.0);
+    auto stepper = follower.stepper();
 
-    EXPECT_EQ (follower.next (1.0e-310), 0.0);
+    EXPECT_EQ (stepper.next (1.0e-310), 0.0);
+    follower.keep (stepper);
     EXPECT_EQ (follower.getCurrent(), 1.0e-310);
 }
 
@@ -217,13 +209,14 @@ TEST_P (FollowerAtRate, ReleaseCoversNinetyNinePercentInItsTime)
     const double sampleRate = GetParam();
     EnvelopeFollower follower (0.0, 100.0, utility::covers99Percent, 0.0);
     follower.setSampleRate (sampleRate);
-    follower.next (1.0);
+    auto stepper = follower.stepper();
+    stepper.next (1.0);
 
     double value = 1.0;
     const long frames = TestSignals::framesFor (0.100, sampleRate);
 
     for (long i = 0; i < frames; ++i)
-        value = follower.next (0.0);
+        value = stepper.next (0.0);
 
     EXPECT_NEAR (value, std::exp (-4.605), 1e-8);
 }

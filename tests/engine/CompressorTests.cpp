@@ -2,9 +2,13 @@
 
 #include "engine/Compressor.h"
 #include "engine/EngineSettings.h"
+#include "engine/MultibandSection.h"
 #include "engine/ParallelCompressor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace dsp;
 
@@ -19,110 +23,178 @@ double amplitudeOf (double decibels)
     return std::pow (10.0, decibels / 20.0);
 }
 
-// Feeds a constant frame and returns the gain reduction, in dB, that the last frame received on the left.
-template <typename Stage>
-double reductionAfter (Stage& stage, double left, double right, long frames, double makeup = 1.0)
+const VectorMath& math()
 {
-    double outLeft = left;
-
-    for (long i = 0; i < frames; ++i)
-    {
-        double l = left;
-        double r = right;
-        stage.process (l, r);
-        outLeft = l;
-    }
-
-    return -TestSignals::decibels (outLeft / (left * makeup));
+    return vectorMathFor (bestSimdPath());
 }
 
-struct BandCase
+// Frame i of a test signal, and the frame a stage made of it.
+struct Frame
 {
-    int band;
-    double expectedReductionDb;
+    double left;
+    double right;
 };
 
-class BandCompressor : public ::testing::TestWithParam<BandCase>
+// Runs frames frames of signal (i) through a stage's chunk process, as the engine does, chunk by chunk, and
+// hands each input and output frame to look (i, in, out).
+template <typename ProcessChunk, typename Signal, typename Look>
+void runChunks (ProcessChunk&& processChunk, long frames, Signal&& signal, Look&& look)
+{
+    ChunkBuffer inLeft, inRight, outLeft, outRight;
+
+    for (long first = 0; first < frames; first += chunkFrames)
+    {
+        const int n = static_cast<int> (std::min<long> (chunkFrames, frames - first));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Frame in = signal (first + i);
+            inLeft[i] = in.left;
+            inRight[i] = in.right;
+        }
+
+        processChunk (inLeft, inRight, outLeft, outRight, n);
+
+        for (int i = 0; i < n; ++i)
+            look (first + i, Frame{ inLeft[i], inRight[i] }, Frame{ outLeft[i], outRight[i] });
+    }
+}
+
+// The multiband section with its amount, bypass, thresholds and makeups settled, so only the band compressors'
+// reductions move. A constant level on both channels is all in the lowest band; a level alternating in sign
+// from frame to frame, at the Nyquist frequency, is all in the highest, since every crossover low-pass has its
+// zero there. Either way one band compressor sees a constant detector level.
+class BandCompressor : public ::testing::TestWithParam<int>
 {
 protected:
-    const Compressor::Settings& bandSettings() const { return settings::bandCompressors[GetParam().band]; }
-    Compressor compressor{ bandSettings() };
+    BandCompressor()
+    {
+        section.setSampleRate (sampleRate);
+        section.reset();
+    }
+
+    const Compressor::Settings& band() const { return settings::bandCompressors[GetParam()]; }
+
+    // Plus or minus one: the sign of frame i in the band under test.
+    double signAt (long i) const { return GetParam() == 0 || i % 2 == 0 ? 1.0 : -1.0; }
+
+    // Runs frames frames of (left, right) levels in the band and returns the gain reduction, in dB, that the
+    // last frame received on the left, apart from the makeup.
+    double reductionAfter (double left, double right, long frames)
+    {
+        double lastGain = 1.0;
+        runChunks ([this] (auto&&... args) { section.process (args..., math()); }, frames,
+                   [&] (long i) {
+                       return Frame{ signAt (i) * left, signAt (i) * right };
+                   },
+                   [&] (long, Frame in, Frame out) { lastGain = out.left / in.left; });
+        return -TestSignals::decibels (lastGain / band().makeupGain);
+    }
+
+    MultibandSection section;
 };
+
+// The band compressors this test reaches alone: the lowest and the highest.
+const int isolatedBands[] = { 0, 3 };
+
+// Ten dB over the threshold becomes 10 × (1 - 1/ratio) dB of reduction.
+double tenDecibelsOverReduction (double ratio)
+{
+    return 10.0 * (1.0 - 1.0 / ratio);
+}
 
 TEST_P (BandCompressor, LeavesALevelBelowThresholdUntouchedApartFromMakeup)
 {
-    const double level = amplitudeOf (bandSettings().thresholdDb - 20.0);
-    TestSignals::Noise noise (level);
-
-    for (int i = 0; i < 44100; ++i)
-    {
-        double left = noise();
-        double right = noise();
-        const double inLeft = left;
-        const double inRight = right;
-        compressor.process (left, right);
-
-        if (i > 22050)
-        {
-            ASSERT_NEAR (left, inLeft * bandSettings().makeupGain, 1e-13) << "frame " << i;
-            ASSERT_NEAR (right, inRight * bandSettings().makeupGain, 1e-13) << "frame " << i;
-        }
-    }
+    EXPECT_NEAR (
+        reductionAfter (amplitudeOf (band().thresholdDb - 20.0), amplitudeOf (band().thresholdDb - 20.0), 44100), 0.0,
+        1e-9);
 }
 
-// Ten dB over the threshold becomes 10 × (1 - 1/ratio) dB of reduction; for the top band, 8.75 dB.
 TEST_P (BandCompressor, SettlesToTheRatioAboveThreshold)
 {
-    const double level = amplitudeOf (bandSettings().thresholdDb + 10.0);
-    const double reduction = reductionAfter (compressor, level, -level, 88200, bandSettings().makeupGain);
-    EXPECT_NEAR (reduction, GetParam().expectedReductionDb, 1e-9);
+    const double level = amplitudeOf (band().thresholdDb + 10.0);
+    EXPECT_NEAR (reductionAfter (level, -level, 88200), tenDecibelsOverReduction (band().ratio), 1e-9);
 }
 
 // The detector reads the mean of both magnitudes, so one loud channel compresses both.
 TEST_P (BandCompressor, LinksTheChannelsByTheirMeanMagnitude)
 {
-    const double level = amplitudeOf (bandSettings().thresholdDb + 10.0);
-    const double reduction = reductionAfter (compressor, 2.0 * level, 0.0, 88200, bandSettings().makeupGain);
-    EXPECT_NEAR (reduction, GetParam().expectedReductionDb, 1e-9);
+    const double level = amplitudeOf (band().thresholdDb + 10.0);
+    EXPECT_NEAR (reductionAfter (2.0 * level, 0.0, 88200), tenDecibelsOverReduction (band().ratio), 1e-9);
 }
 
+// The reduction follower covers 99 % of what remains of a change in the attack or release time. Timed from
+// 40 ms after the level changes, once the crossovers' own ringing from the 30 dB step has died away (the
+// slowest, at 149 Hz, decays by about 4 dB per ms).
 TEST_P (BandCompressor, ReductionRisesWithTheAttackAndFallsWithTheRelease)
 {
-    const auto& s = bandSettings();
-    const double quiet = amplitudeOf (s.thresholdDb - 20.0);
-    const double loud = amplitudeOf (s.thresholdDb + 10.0);
-    const double full = GetParam().expectedReductionDb;
+    const double quiet = amplitudeOf (band().thresholdDb - 20.0);
+    const double loud = amplitudeOf (band().thresholdDb + 10.0);
+    const double full = tenDecibelsOverReduction (band().ratio);
     const double leftAfterItsTime = std::exp (-4.605);
+    const auto crossoversSettled = TestSignals::framesFor (0.040, sampleRate);
 
-    reductionAfter (compressor, quiet, quiet, 44100);
+    reductionAfter (quiet, quiet, 44100);
+    const double rising = full - reductionAfter (loud, loud, crossoversSettled);
+    const auto attackFrames = TestSignals::framesFor (band().attackMs * 0.001, sampleRate);
+    EXPECT_NEAR ((full - reductionAfter (loud, loud, attackFrames)) / rising, leftAfterItsTime, 1e-6);
 
-    const auto attackFrames = TestSignals::framesFor (s.attackMs * 0.001, sampleRate);
-    EXPECT_NEAR (reductionAfter (compressor, loud, loud, attackFrames, s.makeupGain), full * (1.0 - leftAfterItsTime),
-                 1e-6);
-
-    reductionAfter (compressor, loud, loud, 88200);
-
-    const auto releaseFrames = TestSignals::framesFor (s.releaseMs * 0.001, sampleRate);
-    EXPECT_NEAR (reductionAfter (compressor, quiet, quiet, releaseFrames, s.makeupGain), full * leftAfterItsTime, 1e-6);
+    reductionAfter (loud, loud, 88200);
+    const double falling = reductionAfter (quiet, quiet, crossoversSettled);
+    const auto releaseFrames = TestSignals::framesFor (band().releaseMs * 0.001, sampleRate);
+    EXPECT_NEAR (reductionAfter (quiet, quiet, releaseFrames) / falling, leftAfterItsTime, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P (EngineBands, BandCompressor,
-                          ::testing::Values (BandCase{ 0, 5.0 }, BandCase{ 1, 7.5 }, BandCase{ 2, 25.0 / 3.0 },
-                                             BandCase{ 3, 8.75 }),
-                          [] (const auto& testInfo) { return "band" + std::to_string (testInfo.param.band); });
+INSTANTIATE_TEST_SUITE_P (EngineBands, BandCompressor, ::testing::ValuesIn (isolatedBands),
+                          [] (const auto& testInfo) { return "band" + std::to_string (testInfo.param); });
+
+// Every band's static curve, reached alone or not: 10 dB over its threshold it reduces by 5, 7.5, 8.33 and
+// 8.75 dB for its ratio of 2, 4, 6 and 8; at and below its threshold not at all.
+TEST (Compressor, EachBandReducesByItsRatio)
+{
+    const double expectedTenOver[] = { 5.0, 7.5, 25.0 / 3.0, 8.75 };
+
+    for (int band = 0; band < 4; ++band)
+    {
+        SCOPED_TRACE (band);
+        const auto& s = settings::bandCompressors[band];
+        const Compressor compressor (s);
+        EXPECT_NEAR (Compressor::reductionFor (s.thresholdDb, s.thresholdDb + 10.0, compressor.getSlope()),
+                     expectedTenOver[band], 1e-12);
+        EXPECT_EQ (Compressor::reductionFor (s.thresholdDb, s.thresholdDb, compressor.getSlope()), 0.0);
+        EXPECT_EQ (Compressor::reductionFor (s.thresholdDb, s.thresholdDb - 30.0, compressor.getSlope()), 0.0);
+    }
+}
 
 TEST (Compressor, SilenceStaysSilentAndFinite)
 {
-    Compressor compressor (settings::bandCompressors[3]);
+    MultibandSection section;
+    runChunks ([&] (auto&&... args) { section.process (args..., math()); }, 4410, [] (long) { return Frame{}; },
+               [] (long i, Frame, Frame out)
+               {
+                   ASSERT_EQ (out.left, 0.0) << "frame " << i;
+                   ASSERT_EQ (out.right, 0.0) << "frame " << i;
+               });
+}
 
-    for (int i = 0; i < 4410; ++i)
-    {
-        double left = 0.0;
-        double right = 0.0;
-        compressor.process (left, right);
-        ASSERT_EQ (left, 0.0);
-        ASSERT_EQ (right, 0.0);
-    }
+// Feeds a constant frame through a parallel compressor and returns the gain reduction, in dB, that the last
+// frame received on the left.
+double reductionAfter (ParallelCompressor& compressor, double left, double right, long frames)
+{
+    double lastGain = 1.0;
+    runChunks (
+        [&] (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n)
+        {
+            std::copy_n (inLeft, n, outLeft);
+            std::copy_n (inRight, n, outRight);
+            compressor.process (outLeft, outRight, n, math());
+        },
+        frames,
+        [&] (long) {
+            return Frame{ left, right };
+        },
+        [&] (long, Frame in, Frame out) { lastGain = out.left / in.left; });
+    return -TestSignals::decibels (lastGain);
 }
 
 struct KneeCase
@@ -144,6 +216,7 @@ TEST_P (ParallelKnee, ReductionAtASettledRmsLevel)
     auto compressorSettings = settings::parallelCompressor;
     compressorSettings.kneeDb = c.kneeDb;
     ParallelCompressor compressor (compressorSettings);
+    compressor.reset();
 
     const double level = amplitudeOf (c.levelDb);
     EXPECT_NEAR (reductionAfter (compressor, level, -level, 8 * 44100), c.expectedReductionDb, 1e-9);
@@ -176,19 +249,23 @@ protected:
     {
         TestSignals::Noise noise (0.9);
         double largest = 0.0;
-
-        for (int i = 0; i < 2 * 44100; ++i)
-        {
-            double left = noise();
-            double right = noise();
-            const double inLeft = left;
-            const double inRight = right;
-            compressor.process (left, right);
-
-            if (i > 44100)
-                largest = std::max (
-                    { largest, std::abs (left - inLeft * expectedGain), std::abs (right - inRight * expectedGain) });
-        }
+        runChunks (
+            [&] (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n)
+            {
+                std::copy_n (inLeft, n, outLeft);
+                std::copy_n (inRight, n, outRight);
+                compressor.process (outLeft, outRight, n, math());
+            },
+            2 * 44100,
+            [&] (long) {
+                return Frame{ noise(), noise() };
+            },
+            [&] (long i, Frame in, Frame out)
+            {
+                if (i > 44100)
+                    largest = std::max ({ largest, std::abs (out.left - in.left * expectedGain),
+                                          std::abs (out.right - in.right * expectedGain) });
+            });
 
         return largest;
     }

@@ -11,77 +11,90 @@ namespace
 {
 using namespace EngineTestSupport;
 
-TEST (Engine, SilenceInGivesSilenceOut)
+class EngineBehaviour : public ::testing::TestWithParam<int>
+{
+protected:
+    int blockSize() const { return GetParam(); }
+};
+
+TEST_P (EngineBehaviour, SilenceInGivesSilenceOut)
 {
     Engine effect;
+    const auto out = render (effect, generate (44100, [] (long) { return Frame{ 0.0, 0.0 }; }), blockSize());
 
-    for (int i = 0; i < 44100; ++i)
+    for (long i = 0; i < out.size(); ++i)
     {
-        const auto out = process (effect, { 0.0, 0.0 });
-        ASSERT_EQ (out.left, 0.0);
-        ASSERT_EQ (out.right, 0.0);
+        ASSERT_EQ (frameOf (out, i).left, 0.0) << "frame " << i;
+        ASSERT_EQ (frameOf (out, i).right, 0.0) << "frame " << i;
     }
 
     EXPECT_EQ (effect.getNormalizedMeterValue (0), 0.0f);
     EXPECT_EQ (effect.getMaxValue (1), -96.0f);
 }
 
-TEST (Engine, OutputRisesFromSilenceAfterConstruction)
+TEST_P (EngineBehaviour, OutputRisesFromSilenceAfterConstruction)
 {
     Engine effect;
-    TestSignals::Noise noise (0.5);
+    const auto in = noise (0.5, 8820);
+    const auto out = render (effect, in, blockSize());
 
     // The parallel section's level starts at 0 and has covered one smoother step on the first frame.
-    const Frame in{ noise(), noise() };
-    const auto first = process (effect, in);
-    EXPECT_LT (std::abs (first.left), 0.006 * std::abs (in.left));
-    EXPECT_LT (std::abs (first.right), 0.006 * std::abs (in.right));
+    EXPECT_LT (std::abs (out.left[0]), 0.006 * std::abs (in.left[0]));
+    EXPECT_LT (std::abs (out.right[0]), 0.006 * std::abs (in.right[0]));
 
     double sumOfSquares = 0.0;
 
-    for (int i = 1; i < 8820; ++i)
-    {
-        const auto out = process (effect, { noise(), noise() });
-
-        if (i >= 4410)
-            sumOfSquares += out.left * out.left;
-    }
+    for (long i = 4410; i < out.size(); ++i)
+        sumOfSquares += frameOf (out, i).left * frameOf (out, i).left;
 
     EXPECT_GT (std::sqrt (sumOfSquares / 4410.0), 0.05);
 }
 
-TEST (Engine, PowerOffPassesTheInputBitForBitOnceSettled)
+TEST_P (EngineBehaviour, PowerOffPassesTheInputBitForBitOnceSettled)
 {
     Engine effect;
     effect.setPower (0.0);
-    TestSignals::Noise noise (1.0);
+    const auto in = noise (1.0, 66150);
+    const auto out = render (effect, in, blockSize());
 
-    for (int i = 0; i < 22050; ++i)
-        process (effect, { noise(), noise() });
-
-    for (int i = 0; i < 44100; ++i)
+    for (long i = 22050; i < in.size(); ++i)
     {
-        const Frame in{ noise(), noise() };
-        const auto out = process (effect, in);
-        ASSERT_TRUE (TestSignals::sameBits (out.left, in.left)) << "frame " << i;
-        ASSERT_TRUE (TestSignals::sameBits (out.right, in.right)) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (frameOf (out, i).left, frameOf (in, i).left)) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (frameOf (out, i).right, frameOf (in, i).right)) << "frame " << i;
     }
 }
 
-TEST (Engine, ProcessesMusicWhenPowered)
+TEST_P (EngineBehaviour, ProcessesMusicWhenPowered)
 {
     Engine effect;
+    const auto in = music (44100.0, 1.0);
+    const auto out = render (effect, in, blockSize());
     double largestChange = 0.0;
 
-    for (long i = 0; i < 44100; ++i)
-    {
-        const auto in = music (44100.0, i);
-        const auto out = process (effect, in);
-        largestChange = std::max (largestChange, std::abs (out.left - in.left));
-    }
+    for (long i = 0; i < in.size(); ++i)
+        largestChange = std::max (largestChange, std::abs (frameOf (out, i).left - frameOf (in, i).left));
 
     EXPECT_GT (largestChange, 0.05);
 }
+
+TEST_P (EngineBehaviour, GainScalesTheOutput)
+{
+    Engine unity;
+    Engine halved;
+    halved.setGain (dsp::mapping::gainFromDecibels (-6.0));
+    const auto in = music (44100.0, 1.0);
+    const auto a = render (unity, in, blockSize());
+    const auto b = render (halved, in, blockSize());
+
+    // Both outputs are rounded to single precision: they agree to within one rounding of the larger.
+    for (long i = 22050; i < in.size(); ++i)
+    {
+        const double expected = frameOf (a, i).left * std::pow (10.0, -6.0 / 20.0);
+        ASSERT_NEAR (frameOf (b, i).left, expected, 1.2e-7 * std::abs (frameOf (a, i).left)) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostBlocks, EngineBehaviour, ::testing::ValuesIn (hostBlockSizes), nameOfBlockSize);
 
 // Each section switched off through its amount and through its bypass passes its input, so both give the same
 // output; and with the section active the output differs.
@@ -92,74 +105,58 @@ struct SectionCase
     std::function<void (Engine&)> bypass;
 };
 
-class SectionSwitch : public ::testing::TestWithParam<SectionCase>
+const SectionCase sectionCases[] = {
+    { "transients", [] (auto& e) { e.setTransientsAmount (0.0); }, [] (auto& e) { e.setTransientsBypass (1.0); } },
+    { "multiband", [] (auto& e) { e.setMultibandAmount (0.0); }, [] (auto& e) { e.setMultibandBypass (1.0); } },
+    { "parallel", [] (auto& e) { e.setParallelAmount (0.0); }, [] (auto& e) { e.setParallelBypass (1.0); } },
+};
+
+class SectionSwitch : public ::testing::TestWithParam<std::tuple<SectionCase, int>>
 {
 protected:
-    // Largest difference between the outputs of two engines on the same noise, once the start-up glide has
-    // left the compressors' memories: the parallel compressor's mean square takes seconds to forget it.
-    static double largestDifference (Engine& a, Engine& b)
+    const SectionCase& section() const { return std::get<0> (GetParam()); }
+    int blockSize() const { return std::get<1> (GetParam()); }
+
+    // Largest distance in float ULPs between the outputs of two engines on the same noise, once the start-up
+    // glide has left the compressors' memories: the parallel compressor's mean square takes seconds to forget
+    // it.
+    std::int64_t largestUlpDistance (Engine& a, Engine& b) const
     {
-        TestSignals::Noise noise (0.7);
-        double largest = 0.0;
+        const auto in = noise (0.7, 7 * 44100);
+        const auto outA = render (a, in, blockSize());
+        const auto outB = render (b, in, blockSize());
+        std::int64_t largest = 0;
 
-        for (int i = 0; i < 7 * 44100; ++i)
-        {
-            const Frame in{ noise(), noise() };
-            const auto outA = process (a, in);
-            const auto outB = process (b, in);
-
-            if (i >= 6 * 44100)
-                largest = std::max ({ largest, std::abs (outA.left - outB.left), std::abs (outA.right - outB.right) });
-        }
+        for (auto i = static_cast<std::size_t> (6 * 44100); i < in.left.size(); ++i)
+            largest = std::max (
+                { largest, ulpDistance (outA.left[i], outB.left[i]), ulpDistance (outA.right[i], outB.right[i]) });
 
         return largest;
     }
 };
 
+// The bypass smoother settles within rounding of 1, the amount at exactly 0: the two differ by no more than the
+// rounding to single precision.
 TEST_P (SectionSwitch, AmountZeroAndBypassBothPassTheSection)
 {
     Engine byAmount;
     Engine byBypass;
-    GetParam().zeroAmount (byAmount);
-    GetParam().bypass (byBypass);
-    EXPECT_LT (largestDifference (byAmount, byBypass), 1e-12);
+    section().zeroAmount (byAmount);
+    section().bypass (byBypass);
+    EXPECT_LE (largestUlpDistance (byAmount, byBypass), 1);
 }
 
 TEST_P (SectionSwitch, ActiveSectionChangesTheOutput)
 {
     Engine active;
     Engine bypassed;
-    GetParam().bypass (bypassed);
-    EXPECT_GT (largestDifference (active, bypassed), 1e-3);
+    section().bypass (bypassed);
+    EXPECT_GT (largestUlpDistance (active, bypassed), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sections, SectionSwitch,
-                          ::testing::Values (SectionCase{ "transients", [] (auto& e) { e.setTransientsAmount (0.0); },
-                                                          [] (auto& e) { e.setTransientsBypass (1.0); } },
-                                             SectionCase{ "multiband", [] (auto& e) { e.setMultibandAmount (0.0); },
-                                                          [] (auto& e) { e.setMultibandBypass (1.0); } },
-                                             SectionCase{ "parallel", [] (auto& e) { e.setParallelAmount (0.0); },
-                                                          [] (auto& e) { e.setParallelBypass (1.0); } }),
-                          TestSignals::nameOfCase<SectionSwitch::ParamType>);
-
-TEST (Engine, GainScalesTheOutput)
-{
-    Engine unity;
-    Engine halved;
-    halved.setGain (dsp::mapping::gainFromDecibels (-6.0));
-
-    for (long i = 0; i < 44100; ++i)
-    {
-        const auto in = music (44100.0, i);
-        const auto a = process (unity, in);
-        const auto b = process (halved, in);
-
-        if (i > 22050)
-        {
-            ASSERT_NEAR (b.left, a.left * std::pow (10.0, -6.0 / 20.0), 1e-12) << "frame " << i;
-        }
-    }
-}
+                          ::testing::Combine (::testing::ValuesIn (sectionCases), ::testing::ValuesIn (hostBlockSizes)),
+                          nameOfCaseAndBlockSize<SectionCase>);
 
 // With the compressors out of the way, a hit on one channel alone changes the other channel's level through
 // the cross-fed detector.
@@ -169,34 +166,45 @@ struct CrossfeedCase
     bool hitOnRight;
 };
 
-class Crossfeed : public ::testing::TestWithParam<CrossfeedCase>
+const CrossfeedCase crossfeedCases[] = { { "rightDrivesLeft", true }, { "leftDrivesRight", false } };
+
+class Crossfeed : public ::testing::TestWithParam<std::tuple<CrossfeedCase, int>>
 {
+protected:
+    bool hitOnRight() const { return std::get<0> (GetParam()).hitOnRight; }
+    int blockSize() const { return std::get<1> (GetParam()); }
+
+    StereoSignal renderShapersOnly (const StereoSignal& in) const
+    {
+        Engine effect;
+        effect.setMultibandBypass (1.0);
+        effect.setParallelBypass (1.0);
+        return render (effect, in, blockSize());
+    }
 };
 
 TEST_P (Crossfeed, AHitOnOneChannelShapesTheOther)
 {
-    const bool hitOnRight = GetParam().hitOnRight;
-    Engine withHit;
-    Engine without;
-
-    for (auto* effect : { &withHit, &without })
+    const bool onRight = hitOnRight();
+    const auto steadyAnd = [onRight] (double hitLevel)
     {
-        effect->setMultibandBypass (1.0);
-        effect->setParallelBypass (1.0);
-    }
+        return generate (44100,
+                         [onRight, hitLevel] (long i)
+                         {
+                             const double steady = TestSignals::sine (0.01, 300.0, 44100.0, i);
+                             const double hit = i >= 22050 ? TestSignals::sine (hitLevel, 200.0, 44100.0, i) : 0.0;
+                             return onRight ? Frame{ steady, hit } : Frame{ hit, steady };
+                         });
+    };
 
+    const auto withHit = renderShapersOnly (steadyAnd (0.5));
+    const auto without = renderShapersOnly (steadyAnd (0.0));
     double largestRatio = 0.0;
 
-    for (long i = 0; i < 44100; ++i)
+    for (long i = 0; i < withHit.size(); ++i)
     {
-        const double steady = TestSignals::sine (0.01, 300.0, 44100.0, i);
-        const double hit = i >= 22050 ? TestSignals::sine (0.5, 200.0, 44100.0, i) : 0.0;
-
-        const auto a = process (withHit, hitOnRight ? Frame{ steady, hit } : Frame{ hit, steady });
-        const auto b = process (without, hitOnRight ? Frame{ steady, 0.0 } : Frame{ 0.0, steady });
-
-        const double shapedWithHit = hitOnRight ? a.left : a.right;
-        const double shapedWithout = hitOnRight ? b.left : b.right;
+        const double shapedWithHit = onRight ? frameOf (withHit, i).left : frameOf (withHit, i).right;
+        const double shapedWithout = onRight ? frameOf (without, i).left : frameOf (without, i).right;
 
         if (i < 22050)
         {
@@ -212,34 +220,32 @@ TEST_P (Crossfeed, AHitOnOneChannelShapesTheOther)
 }
 
 // A detector takes 74 % of the opposite channel and 26 % of its own: with the opposite channel at -26/74 of
-// the own one, the detector is silent and the own channel passes the shapers untouched, however much it
-// moves.
+// the own one, the detector hears only the input's rounding to single precision, far below the shapers'
+// floor, and the own channel passes the shapers untouched, however much it moves.
 TEST_P (Crossfeed, OppositeChannelCountsSeventyFourPercent)
 {
-    const bool ownIsLeft = GetParam().hitOnRight;
-    Engine effect;
-    effect.setMultibandBypass (1.0);
-    effect.setParallelBypass (1.0);
+    const bool ownIsLeft = hitOnRight();
     TestSignals::Noise noise (0.8);
+    const auto in = generate (3 * 44100,
+                              [&] (long i)
+                              {
+                                  const double burst = (i % 8820) < 2205 ? 1.0 : 0.05;
+                                  const double own = burst * noise();
+                                  const double opposite = -(0.26 / 0.74) * own;
+                                  return ownIsLeft ? Frame{ own, opposite } : Frame{ opposite, own };
+                              });
+    const auto out = renderShapersOnly (in);
+    const auto& ownIn = ownIsLeft ? in.left : in.right;
+    const auto& ownOut = ownIsLeft ? out.left : out.right;
 
-    for (long i = 0; i < 3 * 44100; ++i)
-    {
-        const double burst = (i % 8820) < 2205 ? 1.0 : 0.05;
-        const double own = burst * noise();
-        const double opposite = -(0.26 / 0.74) * own;
-        const auto out = process (effect, ownIsLeft ? Frame{ own, opposite } : Frame{ opposite, own });
-
-        if (i >= 2 * 44100)
-        {
-            ASSERT_NEAR (ownIsLeft ? out.left : out.right, own, 1e-12) << "frame " << i;
-        }
-    }
+    for (auto i = static_cast<std::size_t> (2 * 44100); i < ownIn.size(); ++i)
+        ASSERT_LE (ulpDistance (ownOut[i], ownIn[i]), 1) << "frame " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Channels, Crossfeed,
-                          ::testing::Values (CrossfeedCase{ "rightDrivesLeft", true },
-                                             CrossfeedCase{ "leftDrivesRight", false }),
-                          TestSignals::nameOfCase<Crossfeed::ParamType>);
+                          ::testing::Combine (::testing::ValuesIn (crossfeedCases),
+                                              ::testing::ValuesIn (hostBlockSizes)),
+                          nameOfCaseAndBlockSize<CrossfeedCase>);
 
 TEST (ParameterMapping, SwitchesAreOnFromOneHalfUpwards)
 {

@@ -6,6 +6,7 @@
 #include "engine/FilterMono.h"
 #include "oracle/Biquad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -119,48 +120,35 @@ TEST_P (FilterDesign, CornerKeepsItsFrequencyAndResonanceAtEveryRate)
 INSTANTIATE_TEST_SUITE_P (EngineFilters, FilterDesign, ::testing::ValuesIn (filterCases),
                           TestSignals::nameOfCase<FilterDesign::ParamType>);
 
+bool sameCoefficients (const BiquadCoefficients& a, const BiquadCoefficients& b)
+{
+    return a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2;
+}
+
 TEST (FilterBaseMono, NewSettingsTakeEffectOnlyWhenCoefficientsAreRecalculated)
 {
-    auto reference = makeMonoFilter<FilterLowPassMono> (1000.0);
+    const auto reference = makeMonoFilter<FilterLowPassMono> (1000.0);
     auto changed = makeMonoFilter<FilterLowPassMono> (1000.0);
     changed.setFrequency (4000.0);
     changed.setQ (2.0);
-
-    TestSignals::Noise noise (1.0);
-
-    for (int i = 0; i < 256; ++i)
-    {
-        const double x = noise();
-        ASSERT_EQ (changed.processSample (x), reference.processSample (x)) << "frame " << i;
-    }
+    EXPECT_TRUE (sameCoefficients (changed.getCoefficients(), reference.getCoefficients()));
 
     changed.calculateCoefficients();
-    const double x = noise();
-    EXPECT_NE (changed.processSample (x), reference.processSample (x));
+    EXPECT_FALSE (sameCoefficients (changed.getCoefficients(), reference.getCoefficients()));
 }
 
+// The detector's filter pair run as the transient section runs it: a constant input leaves nothing.
 TEST (SidechainDetector, ConstantInputSettlesToZero)
 {
-    auto highPass = makeMonoFilter<FilterHighPassMono> (settings::sidechainHighPassHz);
-    auto lowPass = makeMonoFilter<FilterLowPassMono> (settings::sidechainLowPassHz);
+    const auto highPass = makeMonoFilter<FilterHighPassMono> (settings::sidechainHighPassHz).getCoefficients();
+    const auto lowPass = makeMonoFilter<FilterLowPassMono> (settings::sidechainLowPassHz).getCoefficients();
+    BiquadMemory high, low;
     double out = 1.0;
 
     for (int i = 0; i < 44100; ++i)
-        out = lowPass.processSample (highPass.processSample (0.8));
+        out = low.next<&dsp::guardSinglePrecision> (lowPass, high.next<&dsp::guardSinglePrecision> (highPass, 0.8));
 
     EXPECT_LT (std::abs (out), 1e-12);
-}
-
-TEST (FilterLowPassStereo, ChannelsDoNotInteract)
-{
-    FilterLowPassStereo filter (1041.0);
-    TestSignals::Noise noise (1.0);
-
-    for (int i = 0; i < 4096; ++i)
-    {
-        filter.processSample (noise(), 0);
-        ASSERT_EQ (filter.processSample (0.0, 1), 0.0) << "frame " << i;
-    }
 }
 
 BandSplit makeEngineBandSplit()
@@ -168,32 +156,85 @@ BandSplit makeEngineBandSplit()
     return { settings::crossoverLowHz, settings::crossoverMidHz, settings::crossoverHighHz };
 }
 
-TEST (BandSplit, UntouchedBandsAddUpToTheInput)
+// Splits frames frames of signal (i) chunk by chunk, as the multiband section does, and hands each frame's
+// input and bands to look (i, left, right, bandsLeft, bandsRight).
+template <typename Signal, typename Look> void splitInChunks (long frames, Signal&& signal, Look&& look)
 {
     auto split = makeEngineBandSplit();
-    TestSignals::Noise noise (1.0);
+    const auto& math = vectorMathFor (bestSimdPath());
+    ChunkBuffer left, right;
+    BandSplit::ChunkBands bandsLeft, bandsRight;
 
-    for (int i = 0; i < 44100; ++i)
+    for (long first = 0; first < frames; first += chunkFrames)
     {
-        const double left = noise();
-        const double right = 0.25 * noise();
-        ASSERT_NEAR (BandSplit::sum (split.split (left, 0)), left, 1e-15) << "frame " << i;
-        ASSERT_NEAR (BandSplit::sum (split.split (right, 1)), right, 1e-15) << "frame " << i;
+        const int n = static_cast<int> (std::min<long> (chunkFrames, frames - first));
+
+        for (int i = 0; i < n; ++i)
+            signal (first + i, left[i], right[i]);
+
+        split.split (left, right, n, bandsLeft, bandsRight, math);
+
+        for (int i = 0; i < n; ++i)
+            look (first + i, left[i], right[i], bandsLeft.values + 4 * i, bandsRight.values + 4 * i);
     }
+}
+
+double sumOfBands (const double* bands)
+{
+    return ((bands[0] + bands[1]) + bands[2]) + bands[3];
+}
+
+TEST (BandSplit, UntouchedBandsAddUpToTheInput)
+{
+    TestSignals::Noise noise (1.0);
+    splitInChunks (
+        44100,
+        [&] (long, double& left, double& right)
+        {
+            left = noise();
+            right = 0.25 * noise();
+        },
+        [] (long i, double left, double right, const double* bandsLeft, const double* bandsRight)
+        {
+            ASSERT_NEAR (sumOfBands (bandsLeft), left, 1e-15) << "frame " << i;
+            ASSERT_NEAR (sumOfBands (bandsRight), right, 1e-15) << "frame " << i;
+        });
 }
 
 TEST (BandSplit, ConstantInputSettlesIntoTheLowestBand)
 {
-    auto split = makeEngineBandSplit();
-    BandSplit::Bands bands{};
+    double last[4] = {};
+    splitInChunks (
+        44100,
+        [] (long, double& left, double& right)
+        {
+            left = 0.6;
+            right = 0.0;
+        },
+        [&] (long, double, double, const double* bandsLeft, const double*) { std::copy_n (bandsLeft, 4, last); });
 
-    for (int i = 0; i < 44100; ++i)
-        bands = split.split (0.6, 0);
+    EXPECT_NEAR (last[0], 0.6, 1e-12);
+    EXPECT_NEAR (last[1], 0.0, 1e-12);
+    EXPECT_NEAR (last[2], 0.0, 1e-12);
+    EXPECT_NEAR (last[3], 0.0, 1e-12);
+}
 
-    EXPECT_NEAR (bands[0], 0.6, 1e-12);
-    EXPECT_NEAR (bands[1], 0.0, 1e-12);
-    EXPECT_NEAR (bands[2], 0.0, 1e-12);
-    EXPECT_NEAR (bands[3], 0.0, 1e-12);
+// Each crossover keeps one memory per channel: silence on one channel stays silence whatever the other carries.
+TEST (BandSplit, ChannelsDoNotInteract)
+{
+    TestSignals::Noise noise (1.0);
+    splitInChunks (
+        4096,
+        [&] (long, double& left, double& right)
+        {
+            left = noise();
+            right = 0.0;
+        },
+        [] (long i, double, double, const double*, const double* bandsRight)
+        {
+            for (int band = 0; band < 4; ++band)
+                ASSERT_EQ (bandsRight[band], 0.0) << "frame " << i << ", band " << band;
+        });
 }
 } // namespace
 

@@ -3,8 +3,11 @@
 #include "engine/Engine.h"
 #include "engine/LevelMeter.h"
 #include "engine/MeterDetectors.h"
+#include "engine/OutputMeters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace dsp;
 
@@ -13,52 +16,69 @@ namespace
 using ClipDetector = dsp::ClipDetector<2>;
 using MaxValueDetector = dsp::MaxValueDetector<2, -96>;
 
-TEST (LevelMeter, ReadsTheMagnitudeOfNegativeSamples)
+// The output meters as the engine runs them, one block at a time on its output.
+class OutputLevel : public ::testing::Test
 {
-    LevelMeter positive;
-    LevelMeter negative;
-    positive.addSample (0.5);
-    negative.addSample (-0.5);
+protected:
+    void add (double left, double right) { meters.add (&left, &right, 1, vectorMathFor (bestSimdPath())); }
 
-    EXPECT_NEAR (negative.getValueDb(), -6.020599913279624, 1e-12);
-    EXPECT_EQ (negative.getValueDb(), positive.getValueDb());
+    double readingDb (int channel) const { return -48.0 * (1.0 - meters.getNormalizedMeterValue (channel)); }
+
+    OutputMeters meters;
+};
+
+TEST_F (OutputLevel, ReadsTheMagnitudeOfNegativeSamples)
+{
+    add (-0.5, 0.5);
+
+    EXPECT_NEAR (readingDb (0), -6.020599913279624, 1e-5);
+    EXPECT_EQ (meters.getNormalizedMeterValue (0), meters.getNormalizedMeterValue (1));
 }
 
-TEST (LevelMeter, RisesAtOnceAndFallsOverTwoAndAHalfSeconds)
+TEST_F (OutputLevel, RisesAtOnceAndFallsOverTwoAndAHalfSeconds)
 {
-    LevelMeter meter;
-    EXPECT_EQ (meter.getNormalizedValue(), 0.0);
+    EXPECT_EQ (meters.getNormalizedMeterValue (0), 0.0f);
 
-    meter.addSample (1.0);
-    EXPECT_EQ (meter.getValueDb(), 0.0);
-    EXPECT_EQ (meter.getNormalizedValue(), 1.0);
+    add (1.0, 1.0);
+    EXPECT_EQ (meters.getNormalizedMeterValue (0), 1.0f);
 
-    for (int i = 0; i < 110250; ++i)
-        meter.addSample (0.0);
+    const std::vector<double> silence (110250, 0.0);
+
+    for (int first = 0; first < 110250; first += chunkFrames)
+        meters.add (silence.data() + first, silence.data() + first, std::min (chunkFrames, 110250 - first),
+                    vectorMathFor (bestSimdPath()));
 
     const double expected = -48.0 + 48.0 * std::pow (1.0 - 4.176783518272664e-05, 110250);
-    EXPECT_NEAR (meter.getValueDb(), expected, 1e-9);
-    EXPECT_NEAR (meter.getValueDb(), -47.52, 0.001);
-    EXPECT_NEAR (meter.getNormalizedValue(), 0.010, 0.0005);
+    EXPECT_NEAR (readingDb (0), expected, 1e-5);
+    EXPECT_NEAR (readingDb (0), -47.52, 0.001);
+    EXPECT_NEAR (meters.getNormalizedMeterValue (0), 0.010, 0.0005);
 }
 
-TEST (LevelMeter, NewRateChangesTheReleaseButNotTheReading)
+TEST_F (OutputLevel, NewRateChangesTheReleaseButNotTheReading)
 {
-    LevelMeter meter;
-    meter.addSample (0.25);
-    const double reading = meter.getValueDb();
+    add (0.25, 0.25);
+    const float reading = meters.getNormalizedMeterValue (0);
+    meters.setSampleRate (48000.0);
+    EXPECT_EQ (meters.getNormalizedMeterValue (0), reading);
 
+    LevelMeter meter;
     EXPECT_DOUBLE_EQ (meter.getReleaseCoefficient(), 4.176783518272664e-05);
     meter.setSampleRate (48000.0);
     EXPECT_DOUBLE_EQ (meter.getReleaseCoefficient(), 3.837426368913377e-05);
-    EXPECT_EQ (meter.getValueDb(), reading);
 }
 
 struct HoldCase
 {
+    const char* name;
     double sampleRate;
     int holdFrames;
 };
+
+// One output sample at a time, as a block of one.
+template <typename Detector> void add (Detector& detector, double x)
+{
+    detector.addSamples (&x, 1);
+}
 
 class DetectorHold : public ::testing::TestWithParam<HoldCase>
 {
@@ -75,67 +95,69 @@ protected:
 
 TEST_P (DetectorHold, ClipFlagHoldsForTwoSecondsAfterTheLastOverload)
 {
-    clip.addSample (1.0);
-    clip.addSample (-1.0);
+    add (clip, 1.0);
+    add (clip, -1.0);
     EXPECT_FALSE (clip.isClipped()) << "full scale itself is not a clip";
 
-    clip.addSample (-1.0000001);
+    add (clip, -1.0000001);
     EXPECT_TRUE (clip.isClipped());
 
     // The overload brought the counter to 1; it clears on the frame that brings it to the hold period.
     for (int i = 0; i < GetParam().holdFrames - 2; ++i)
     {
-        clip.addSample (0.5);
+        add (clip, 0.5);
         ASSERT_TRUE (clip.isClipped()) << "frame " << i;
     }
 
-    clip.addSample (0.5);
+    add (clip, 0.5);
     EXPECT_FALSE (clip.isClipped());
 }
 
 TEST_P (DetectorHold, MaximumHoldsForTwoSecondsThenFallsToTheFloor)
 {
     EXPECT_EQ (maximum.getMaxValueDb(), -96.0);
-    maximum.addSample (-0.5);
+    add (maximum, -0.5);
 
     for (int i = 0; i < GetParam().holdFrames - 2; ++i)
     {
-        maximum.addSample (i % 2 == 0 ? 0.25 : 0.0);
+        add (maximum, i % 2 == 0 ? 0.25 : 0.0);
         ASSERT_NEAR (maximum.getMaxValueDb(), -6.020599913279624, 1e-12) << "frame " << i;
     }
 
-    maximum.addSample (0.0);
+    add (maximum, 0.0);
     EXPECT_EQ (maximum.getMaxValueDb(), -96.0);
 
-    maximum.addSample (0.25);
+    add (maximum, 0.25);
     EXPECT_NEAR (maximum.getMaxValueDb(), -12.041199826559248, 1e-12) << "after the reset the next level counts";
 }
 
 TEST_P (DetectorHold, AHigherLevelRestartsTheHold)
 {
-    maximum.addSample (0.25);
+    add (maximum, 0.25);
 
     for (int i = 0; i < GetParam().holdFrames / 2; ++i)
-        maximum.addSample (0.0);
+        add (maximum, 0.0);
 
-    maximum.addSample (0.5);
+    add (maximum, 0.5);
 
     for (int i = 0; i < GetParam().holdFrames - 2; ++i)
-        maximum.addSample (0.0);
+        add (maximum, 0.0);
 
     EXPECT_NEAR (maximum.getMaxValueDb(), -6.020599913279624, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, DetectorHold,
-                          ::testing::Values (HoldCase{ 44100.0, 88200 }, HoldCase{ 48000.0, 96000 },
-                                             HoldCase{ 96000.0, 192000 }));
+                          ::testing::Values (HoldCase{ "at44100Hz", 44100.0, 88200 },
+                                             HoldCase{ "at48000Hz", 48000.0, 96000 },
+                                             HoldCase{ "at96000Hz", 96000.0, 192000 }),
+                          TestSignals::nameOfCase<HoldCase>);
 
 TEST (MeterDetectors, NewRateKeepsTheReadings)
 {
     ClipDetector clip;
     MaxValueDetector maximum;
-    clip.addSample (2.0);
-    maximum.addSample (0.5);
+    add (clip, 2.0);
+    add (maximum, 0.5);
 
     clip.init (48000.0);
     maximum.init (48000.0);
@@ -165,11 +187,13 @@ protected:
     {
         effect.setPower (0.0);
 
-        for (int i = 0; i < 44100; ++i)
-            process (0.0, 0.0);
+        const std::vector<float> silence (44100, 0.0f);
+        auto left = silence;
+        auto right = silence;
+        effect.process (left.data(), right.data(), 44100);
     }
 
-    void process (double left, double right) { effect.process (left, right); }
+    void process (float left, float right) { effect.process (&left, &right, 1); }
 
     Engine effect;
 };

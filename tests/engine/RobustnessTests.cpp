@@ -26,10 +26,10 @@ using namespace EngineTestSupport;
 struct BurstCase
 {
     const char* name;
-    double value;
+    float value;
 };
 
-class InputBurst : public ::testing::TestWithParam<BurstCase>
+class InputBurst : public ::testing::TestWithParam<std::tuple<BurstCase, int>>
 {
 };
 
@@ -37,37 +37,52 @@ class InputBurst : public ::testing::TestWithParam<BurstCase>
 // never saw the burst produces.
 TEST_P (InputBurst, EngineRecovers)
 {
-    Engine hit;
-    Engine clean;
-    double lastDifference = 0.0;
+    const float broken = std::get<0> (GetParam()).value;
+    const int blockSize = std::get<1> (GetParam());
+    const long burstStart = 22050;
+    const long burstEnd = burstStart + 441;
+    const long metersRead = burstEnd + 441;
+    const auto clean = music (44100.0, 12.0);
+    auto hit = clean;
+    std::fill (hit.left.begin() + burstStart, hit.left.begin() + burstEnd, broken);
 
-    for (long i = 0; i < 12 * 44100; ++i)
+    // Rendered in two parts, so the meters can be read shortly after the burst.
+    const auto part = [] (const StereoSignal& s, long from, long to)
     {
-        const auto in = music (44100.0, i);
-        const bool inBurst = i >= 22050 && i < 22050 + 441;
-        const auto a = process (hit, inBurst ? Frame{ GetParam().value, in.right } : in);
-        const auto b = process (clean, in);
+        return StereoSignal{ { s.left.begin() + from, s.left.begin() + to },
+                             { s.right.begin() + from, s.right.begin() + to } };
+    };
 
-        ASSERT_TRUE (std::isfinite (a.left) && std::isfinite (a.right)) << "frame " << i;
-        lastDifference = std::max (std::abs (a.left - b.left), std::abs (a.right - b.right));
+    Engine hitEngine;
+    Engine cleanEngine;
+    const auto hitBefore = render (hitEngine, part (hit, 0, metersRead), blockSize);
+    EXPECT_TRUE (std::isfinite (hitEngine.getNormalizedMeterValue (0)));
+    EXPECT_TRUE (std::isfinite (hitEngine.getMaxValue (0)));
+    const auto hitAfter = render (hitEngine, part (hit, metersRead, hit.size()), blockSize);
+    const auto cleanOut = render (cleanEngine, clean, blockSize);
 
-        if (i == 22050 + 441 + 441)
-        {
-            ASSERT_TRUE (std::isfinite (hit.getNormalizedMeterValue (0)));
-            ASSERT_TRUE (std::isfinite (hit.getMaxValue (0)));
-        }
+    for (long i = 0; i < hit.size(); ++i)
+    {
+        const auto out = i < metersRead ? frameOf (hitBefore, i) : frameOf (hitAfter, i - metersRead);
+        ASSERT_TRUE (std::isfinite (out.left) && std::isfinite (out.right)) << "frame " << i;
     }
 
-    EXPECT_LT (lastDifference, 1e-6);
+    const auto last = frameOf (hitAfter, hitAfter.size() - 1);
+    const auto lastClean = frameOf (cleanOut, cleanOut.size() - 1);
+    EXPECT_LT (std::max (std::abs (last.left - lastClean.left), std::abs (last.right - lastClean.right)), 1e-6);
 }
 
+const BurstCase burstCases[] = {
+    { "nan", std::numeric_limits<float>::quiet_NaN() },
+    { "positiveInfinity", std::numeric_limits<float>::infinity() },
+    { "negativeInfinity", -std::numeric_limits<float>::infinity() },
+    { "largestFloat", std::numeric_limits<float>::max() },
+    { "negativeLargestFloat", -std::numeric_limits<float>::max() },
+};
+
 INSTANTIATE_TEST_SUITE_P (BrokenInput, InputBurst,
-                          ::testing::Values (BurstCase{ "nan", std::numeric_limits<double>::quiet_NaN() },
-                                             BurstCase{ "positiveInfinity", std::numeric_limits<double>::infinity() },
-                                             BurstCase{ "negativeInfinity", -std::numeric_limits<double>::infinity() },
-                                             BurstCase{ "squareOverflows", 1.0e300 },
-                                             BurstCase{ "negativeHuge", -1.0e300 }),
-                          TestSignals::nameOfCase<InputBurst::ParamType>);
+                          ::testing::Combine (::testing::ValuesIn (burstCases), ::testing::ValuesIn (hostBlockSizes)),
+                          nameOfCaseAndBlockSize<BurstCase>);
 
 TEST (InputSanitiser, LeavesOrdinarySamplesBitForBit)
 {
@@ -126,8 +141,6 @@ TEST (Engine, NeitherAllocatesNorWaits)
     const RealtimeWatch watch;
     {
         effect.prepare (48000.0, 4096);
-        double frameLeft = 0.0;
-        double frameRight = 0.0;
         int frame = 0;
 
         // Every block length the host may hand in, down to single frames and past the engine's chunk.
@@ -151,9 +164,6 @@ TEST (Engine, NeitherAllocatesNorWaits)
 
             effect.process (left.data(), right.data(), blockSize);
             effect.process (left.data(), left.data(), blockSize);
-            frameLeft = noise();
-            frameRight = noise();
-            effect.process (frameLeft, frameRight);
         }
 
         effect.reset();

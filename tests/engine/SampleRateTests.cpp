@@ -12,62 +12,67 @@ namespace
 using namespace EngineTestSupport;
 using TestSignals::framesFor;
 
-TEST (Engine, PrepareClearsNoState)
+class EngineAtBlockSize : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EngineAtBlockSize, PrepareClearsNoState)
 {
     Engine reinitialised;
     Engine untouched;
-    TestSignals::Noise noise (0.8);
+    const auto in = noise (0.8, 44100);
+    const auto a = render (reinitialised, in, GetParam(), { { 11025, [] (Engine& e) { e.prepare (44100.0, 512); } } });
+    const auto b = render (untouched, in, GetParam());
 
-    for (int i = 0; i < 44100; ++i)
+    for (long i = 0; i < in.size(); ++i)
     {
-        if (i == 11025)
-            reinitialised.prepare (44100.0, 512);
-
-        const Frame in{ noise(), noise() };
-        const auto a = process (reinitialised, in);
-        const auto b = process (untouched, in);
-        ASSERT_TRUE (TestSignals::sameBits (a.left, b.left)) << "frame " << i;
-        ASSERT_TRUE (TestSignals::sameBits (a.right, b.right)) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (frameOf (a, i).left, frameOf (b, i).left)) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (frameOf (a, i).right, frameOf (b, i).right)) << "frame " << i;
     }
 
     EXPECT_EQ (reinitialised.getMaxValue (0), untouched.getMaxValue (0));
     EXPECT_EQ (reinitialised.getNormalizedMeterValue (1), untouched.getNormalizedMeterValue (1));
 }
 
-// The same music at another host rate keeps its level through the chain: crossovers, detector filters and
-// time constants all follow the rate.
-class HostRate : public ::testing::TestWithParam<double>
+INSTANTIATE_TEST_SUITE_P (HostBlocks, EngineAtBlockSize, ::testing::ValuesIn (hostBlockSizes), nameOfBlockSize);
+
+struct HostRateCase
 {
+    const char* name;
+    double sampleRate;
 };
 
-Frame settledRms (double sampleRate)
+// The same music at another host rate keeps its level through the chain: crossovers, detector filters and
+// time constants all follow the rate.
+class HostRate : public ::testing::TestWithParam<std::tuple<HostRateCase, int>>
+{
+protected:
+    double sampleRate() const { return std::get<0> (GetParam()).sampleRate; }
+    int blockSize() const { return std::get<1> (GetParam()); }
+};
+
+Frame settledRms (double sampleRate, int blockSize)
 {
     Engine effect;
-    effect.prepare (sampleRate, 512);
-
-    const long total = framesFor (3.0, sampleRate);
+    effect.prepare (sampleRate, blockSize);
+    const auto out = render (effect, music (sampleRate, 3.0), blockSize);
     const long measured = framesFor (1.0, sampleRate);
     double left = 0.0;
     double right = 0.0;
 
-    for (long i = 0; i < total; ++i)
+    for (long i = out.size() - measured; i < out.size(); ++i)
     {
-        const auto out = process (effect, music (sampleRate, i));
-
-        if (i >= total - measured)
-        {
-            left += out.left * out.left;
-            right += out.right * out.right;
-        }
+        left += frameOf (out, i).left * frameOf (out, i).left;
+        right += frameOf (out, i).right * frameOf (out, i).right;
     }
 
-    return { std::sqrt (left / measured), std::sqrt (right / measured) };
+    return { std::sqrt (left / static_cast<double> (measured)), std::sqrt (right / static_cast<double> (measured)) };
 }
 
 TEST_P (HostRate, SettledLevelMatchesFortyFourPointOneKilohertz)
 {
-    const auto reference = settledRms (44100.0);
-    const auto atRate = settledRms (GetParam());
+    const auto reference = settledRms (44100.0, blockSize());
+    const auto atRate = settledRms (sampleRate(), blockSize());
 
     EXPECT_NEAR (TestSignals::decibels (atRate.left), TestSignals::decibels (reference.left), 0.05);
     EXPECT_NEAR (TestSignals::decibels (atRate.right), TestSignals::decibels (reference.right), 0.05);
@@ -75,34 +80,35 @@ TEST_P (HostRate, SettledLevelMatchesFortyFourPointOneKilohertz)
 
 // Level of the left output in 10 ms windows around a half-second tone burst: the onset shows the shapers'
 // envelopes, the body the compressors' attack and the parallel compressor's averaging, the end their release.
-std::vector<double> burstEnvelopeDb (double sampleRate)
+std::vector<double> burstEnvelopeDb (double sampleRate, int blockSize)
 {
     Engine effect;
-    effect.prepare (sampleRate, 512);
+    effect.prepare (sampleRate, blockSize);
 
     const long onset = framesFor (0.5, sampleRate);
     const long end = framesFor (1.0, sampleRate);
     const long window = framesFor (0.010, sampleRate);
+    const auto in = generate (end + onset,
+                              [&] (long i)
+                              {
+                                  const bool inBurst = i >= onset && i < end;
+                                  const double x = inBurst ? TestSignals::sine (0.5, 200.0, sampleRate, i)
+                                                                 + TestSignals::sine (0.3, 2000.0, sampleRate, i)
+                                                           : TestSignals::sine (0.01, 200.0, sampleRate, i);
+                                  return Frame{ x, 0.7 * x };
+                              });
+    const auto out = render (effect, in, blockSize);
     std::vector<double> levels;
     double sumOfSquares = 0.0;
 
-    for (long i = 0; i < end + onset; ++i)
+    for (long i = onset - 4 * window; i < out.size(); ++i)
     {
-        const bool inBurst = i >= onset && i < end;
-        const double x =
-            inBurst ? TestSignals::sine (0.5, 200.0, sampleRate, i) + TestSignals::sine (0.3, 2000.0, sampleRate, i)
-                    : TestSignals::sine (0.01, 200.0, sampleRate, i);
-        const auto out = process (effect, { x, 0.7 * x });
+        sumOfSquares += frameOf (out, i).left * frameOf (out, i).left;
 
-        if (i >= onset - 4 * window)
+        if ((i - onset) % window == window - 1)
         {
-            sumOfSquares += out.left * out.left;
-
-            if ((i - onset) % window == window - 1)
-            {
-                levels.push_back (10.0 * std::log10 (sumOfSquares / static_cast<double> (window)));
-                sumOfSquares = 0.0;
-            }
+            levels.push_back (10.0 * std::log10 (sumOfSquares / static_cast<double> (window)));
+            sumOfSquares = 0.0;
         }
     }
 
@@ -111,15 +117,19 @@ std::vector<double> burstEnvelopeDb (double sampleRate)
 
 TEST_P (HostRate, ToneBurstEnvelopeMatchesFortyFourPointOneKilohertz)
 {
-    const auto reference = burstEnvelopeDb (44100.0);
-    const auto atRate = burstEnvelopeDb (GetParam());
+    const auto reference = burstEnvelopeDb (44100.0, blockSize());
+    const auto atRate = burstEnvelopeDb (sampleRate(), blockSize());
     ASSERT_EQ (atRate.size(), reference.size());
 
     for (std::size_t i = 0; i < reference.size(); ++i)
         EXPECT_NEAR (atRate[i], reference[i], 0.2) << "window " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, HostRate, ::testing::Values (48000.0, 96000.0));
+const HostRateCase hostRates[] = { { "at48000Hz", 48000.0 }, { "at96000Hz", 96000.0 } };
+
+INSTANTIATE_TEST_SUITE_P (Rates, HostRate,
+                          ::testing::Combine (::testing::ValuesIn (hostRates), ::testing::ValuesIn (hostBlockSizes)),
+                          nameOfCaseAndBlockSize<HostRateCase>);
 } // namespace
 
 namespace

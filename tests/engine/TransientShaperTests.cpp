@@ -1,175 +1,207 @@
 #include "TestSignals.h"
 
 #include "engine/EngineSettings.h"
-#include "engine/TransientShaper.h"
+#include "engine/TransientSection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace dsp;
 
 namespace
 {
-namespace settings = dsp::settings;
-
 struct Frame
 {
     double left;
     double right;
 };
 
-Frame shape (TransientShaper& shaper, Frame in, double detectorA, double detectorB)
+struct Shaped
 {
-    shaper.process (in.left, in.right, detectorA, detectorB);
-    return in;
-}
+    std::vector<double> inLeft, inRight, outLeft, outRight;
+};
 
-// Lets the emphasis and amount smoothers settle on a silent detector.
-void settle (TransientShaper& shaper)
+// The transient section as the engine runs it, chunk by chunk, on frames frames of signal (i). The section is
+// reset first, so its cross-feed, amounts, emphases and bypass start settled at their targets.
+template <typename Signal>
+Shaped shape (
+    double sampleRate, long frames, Signal&& signal,
+    const std::function<void (TransientSection&)>& setUp = [] (TransientSection&) {})
 {
-    for (int i = 0; i < 2 * 44100; ++i)
-        shape (shaper, { 1.0, 1.0 }, 0.0, 0.0);
+    TransientSection section;
+    section.setSampleRate (sampleRate);
+    setUp (section);
+    section.reset();
+    const auto& math = vectorMathFor (bestSimdPath());
+
+    Shaped s;
+    ChunkBuffer inLeft, inRight, outLeft, outRight;
+
+    for (long first = 0; first < frames; first += chunkFrames)
+    {
+        const int n = static_cast<int> (std::min<long> (chunkFrames, frames - first));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Frame in = signal (first + i);
+            inLeft[i] = in.left;
+            inRight[i] = in.right;
+        }
+
+        section.process (inLeft, inRight, outLeft, outRight, n, math);
+        s.inLeft.insert (s.inLeft.end(), inLeft.values, inLeft.values + n);
+        s.inRight.insert (s.inRight.end(), inRight.values, inRight.values + n);
+        s.outLeft.insert (s.outLeft.end(), outLeft.values, outLeft.values + n);
+        s.outRight.insert (s.outRight.end(), outRight.values, outRight.values + n);
+    }
+
+    return s;
 }
 
 struct OnsetCase
 {
+    const char* name;
     double sampleRate;
-    double detectorValue;
-    // Share of the step the second envelope covers on the first frame: its attack coefficient.
-    double slowAttackCoefficient;
+    Frame step;
+    // The lift each channel gets: the onset shaper's envelope ratio to the power of its emphasis, or 1 where
+    // the channel's detector stays silent.
+    bool leftLifted;
+    bool rightLifted;
 };
 
-class ShaperOnset : public ::testing::TestWithParam<OnsetCase>
+class Onset : public ::testing::TestWithParam<OnsetCase>
 {
 };
 
-// On the frame a detector jumps from silence, the first envelope holds the full value and the second only its
-// attack coefficient times it, so the gain is that ratio in dB times the emphasis of 0.5.
-TEST_P (ShaperOnset, FirstShaperBoostsTheOnsetByTheEnvelopeRatio)
+// On the first frame after digital silence the onset shaper's fast envelope holds the detector's whole value
+// and its slow one only its attack coefficient times it (1 - exp(-1.00239343 / 20 ms), 0.0011358549154367736
+// at 44.1 kHz, a 58.9 dB difference), so with the emphasis of 0.5 the frame is lifted by 1/sqrt(coefficient),
+// x29.67 at 44.1 kHz. The tail shaper's envelopes both rise at once and leave the frame alone. Detector A takes
+// 26 % of the left channel and 74 % of the right and drives only the left channel; detector B the reverse: a
+// right channel at -26/74 of the left silences detector A and leaves the left channel untouched.
+TEST_P (Onset, FirstFrameIsLiftedByTheEnvelopeRatioToThePowerOfTheEmphasis)
 {
     const auto& c = GetParam();
-    TransientShaper shaper (settings::onsetShaper);
-    shaper.setSampleRate (c.sampleRate);
-    settle (shaper);
+    const double slowAttack = 1.0 - std::exp (-1.00239343 / (0.020 * c.sampleRate));
+    const double lift = 1.0 / std::sqrt (slowAttack);
+    const auto s = shape (c.sampleRate, 1, [&] (long) { return c.step; });
 
-    const double differenceDb = -20.0 * std::log10 (c.slowAttackCoefficient);
-    const double expectedGain = std::pow (10.0, (differenceDb * 0.5) / 20.0);
-
-    const auto left = shape (shaper, { 0.5, 0.25 }, c.detectorValue, 0.0);
-    EXPECT_NEAR (left.left / 0.5, expectedGain, 1e-9 * expectedGain);
-    EXPECT_NEAR (left.right, 0.25, 1e-15) << "detector A must not touch the right channel";
-
-    TransientShaper mirrored (settings::onsetShaper);
-    mirrored.setSampleRate (c.sampleRate);
-    settle (mirrored);
-
-    const auto right = shape (mirrored, { 0.5, 0.25 }, 0.0, c.detectorValue);
-    EXPECT_NEAR (right.right / 0.25, expectedGain, 1e-9 * expectedGain);
-    EXPECT_NEAR (right.left, 0.5, 1e-15) << "detector B must not touch the left channel";
+    EXPECT_NEAR (s.outLeft[0] / c.step.left, c.leftLifted ? lift : 1.0, 1e-9 * lift);
+    EXPECT_NEAR (s.outRight[0] / c.step.right, c.rightLifted ? lift : 1.0, 1e-9 * lift);
 }
 
-INSTANTIATE_TEST_SUITE_P (Onsets, ShaperOnset,
-                          ::testing::Values (OnsetCase{ 44100.0, 1.0, 0.0011358549154367736 },
-                                             OnsetCase{ 44100.0, 0.25, 0.0011358549154367736 },
-                                             OnsetCase{ 96000.0, 1.0,
-                                                        1.0 - std::exp (-1.00239343 / (0.020 * 96000.0)) }));
+// A step of 100: the first output of the detector filters is only their leading coefficients times it, and the
+// slow envelope must stay clear of the shaper's -96 dB floor.
+INSTANTIATE_TEST_SUITE_P (
+    Steps, Onset,
+    ::testing::Values (OnsetCase{ "bothAt44k1", 44100.0, { 100.0, 100.0 }, true, true },
+                       OnsetCase{ "bothAt96k", 96000.0, { 100.0, 100.0 }, true, true },
+                       OnsetCase{ "detectorASilent", 44100.0, { 100.0, -100.0 * 0.26 / 0.74 }, false, true },
+                       OnsetCase{ "detectorBSilent", 44100.0, { -100.0 * 0.26 / 0.74, 100.0 }, true, false }),
+    TestSignals::nameOfCase<OnsetCase>);
 
-TEST (TransientShaper, OnsetFiguresForAFullScaleDetector)
+// The gain the section applied to a sine's samples away from its zero crossings, largest per window of 5 ms.
+std::vector<double> largestGainPerWindow (const Shaped& s, long from, long to, long window)
 {
-    const double differenceDb = -20.0 * std::log10 (0.0011358549154367736);
-    EXPECT_NEAR (differenceDb, 58.89354276421117, 1e-12);
+    std::vector<double> gains;
 
-    TransientShaper shaper (settings::onsetShaper);
-    settle (shaper);
-    EXPECT_NEAR (shape (shaper, { 1.0, 1.0 }, 1.0, 1.0).left, 29.671436263309662, 1e-10);
-}
-
-TEST (TransientShaper, FirstShaperBoostFadesAsTheSlowEnvelopeCatchesUp)
-{
-    TransientShaper shaper (settings::onsetShaper);
-    settle (shaper);
-
-    double previous = shape (shaper, { 1.0, 1.0 }, 1.0, 1.0).left;
-
-    for (int i = 0; i < 882; ++i)
+    for (long start = from; start + window <= to; start += window)
     {
-        const double gain = shape (shaper, { 1.0, 1.0 }, 1.0, 1.0).left;
-        ASSERT_LT (gain, previous) << "frame " << i;
-        previous = gain;
+        double largest = 0.0;
+
+        for (long i = start; i < start + window; ++i)
+        {
+            const auto at = static_cast<std::size_t> (i);
+
+            if (std::abs (s.inLeft[at]) > 0.05)
+                largest = std::max (largest, s.outLeft[at] / s.inLeft[at]);
+        }
+
+        gains.push_back (largest);
     }
 
-    EXPECT_LT (previous, 1.6);
+    return gains;
 }
 
-// Both of its envelopes rise at once and the second falls faster, so its difference never turns negative.
-TEST (TransientShaper, SecondShaperNeverRaisesTheLevel)
+// A tone starting from silence is lifted at its onset, and the lift fades as the slow envelope catches up.
+TEST (TransientSection, LiftsAnOnsetAndLetsTheLiftFade)
 {
-    TransientShaper shaper (settings::tailShaper);
-    TestSignals::Noise noise (1.0);
-    TestSignals::Noise audio (1.0, 7);
-    bool cut = false;
+    const long onset = 4410;
+    const auto s = shape (44100.0, onset + 22050,
+                          [] (long i)
+                          {
+                              const double x = i >= onset ? TestSignals::sine (0.5, 200.0, 44100.0, i - onset) : 0.0;
+                              return Frame{ x, x };
+                          });
+    const auto gains = largestGainPerWindow (s, onset, onset + 22050, 220);
 
-    for (int i = 0; i < 4 * 44100; ++i)
+    EXPECT_GT (gains.front(), 2.0);
+
+    for (std::size_t w = 1; w < 20; ++w)
+        EXPECT_LT (gains[w], gains[w - 1]) << "window " << w;
+
+    EXPECT_LT (gains.back(), 1.6);
+    EXPECT_GT (gains.back(), 0.9);
+}
+
+// When a loud burst gives way to a quiet tone the tail shaper's slow envelope stays up while its fast one
+// falls, so the quiet tone right after the burst comes out lower than it went in.
+TEST (TransientSection, DipsTheTailOfABurst)
+{
+    const long burstEnd = 22050;
+    const auto s = shape (44100.0, burstEnd + 4410,
+                          [] (long i)
+                          {
+                              const double x = TestSignals::sine (i < burstEnd ? 0.5 : 0.005, 200.0, 44100.0, i);
+                              return Frame{ x, x };
+                          });
+
+    double lowest = 1.0;
+
+    for (long i = burstEnd; i < burstEnd + 2205; ++i)
     {
-        // Bursts of 50 ms every 200 ms, so the envelopes rise and fall.
-        const double burst = (i % 8820) < 2205 ? 1.0 : 0.001;
-        const Frame in{ audio(), audio() };
-        const auto out = shape (shaper, in, burst * noise(), burst * noise());
+        const auto at = static_cast<std::size_t> (i);
 
-        ASSERT_LE (std::abs (out.left), std::abs (in.left) * (1.0 + 1e-15)) << "frame " << i;
-        ASSERT_LE (std::abs (out.right), std::abs (in.right) * (1.0 + 1e-15)) << "frame " << i;
-        cut = cut || std::abs (out.left) < 0.9 * std::abs (in.left);
+        if (std::abs (s.inLeft[at]) > 0.002)
+            lowest = std::min (lowest, s.outLeft[at] / s.inLeft[at]);
     }
 
-    EXPECT_TRUE (cut) << "the second shaper should dip the tails";
+    EXPECT_LT (lowest, 0.9) << "lowest " << lowest;
 }
 
 struct PassCase
 {
     const char* name;
-    TransientShaper::Settings settings;
-    double amount;
-    double detectorLevel;
+    std::function<void (TransientSection&)> setUp;
 };
 
-class ShaperPass : public ::testing::TestWithParam<PassCase>
+class SectionPass : public ::testing::TestWithParam<PassCase>
 {
 };
 
-TEST_P (ShaperPass, OutputEqualsInput)
+// With the amount at 0, or the bypass on, from the start, the section passes its input bit for bit, however
+// loud its detectors.
+TEST_P (SectionPass, OutputEqualsInputBitForBit)
 {
-    const auto& c = GetParam();
-    TransientShaper shaper (c.settings);
-    shaper.setAmount (c.amount);
     TestSignals::Noise noise (1.0);
+    const auto s = shape (
+        44100.0, 44100,
+        [&] (long) {
+            return Frame{ noise(), noise() };
+        },
+        GetParam().setUp);
 
-    for (int i = 0; i < 44100; ++i)
+    for (std::size_t i = 0; i < s.inLeft.size(); ++i)
     {
-        const Frame in{ noise(), noise() };
-        const auto out = shape (shaper, in, c.detectorLevel * noise(), c.detectorLevel * noise());
-        ASSERT_NEAR (out.left, in.left, 1e-15) << "frame " << i;
-        ASSERT_NEAR (out.right, in.right, 1e-15) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (s.outLeft[i], s.inLeft[i])) << "frame " << i;
+        ASSERT_TRUE (TestSignals::sameBits (s.outRight[i], s.inRight[i])) << "frame " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Neutral, ShaperPass,
-                          ::testing::Values (PassCase{ "amountZero", settings::onsetShaper, 0.0, 1.0 },
-                                             PassCase{ "emphasisZero", TransientShaper::Settings{}, 1.0, 1.0 },
-                                             PassCase{ "silentDetector", settings::onsetShaper, 1.0, 0.0 }),
-                          TestSignals::nameOfCase<ShaperPass::ParamType>);
-
-// An amount that never left 0 keeps the smoother at exactly 0, so the frame passes bit for bit.
-TEST (TransientShaper, AmountZeroFromTheStartPassesBitForBit)
-{
-    TransientShaper shaper (settings::onsetShaper);
-    shaper.setAmount (0.0);
-    TestSignals::Noise noise (1.0);
-
-    for (int i = 0; i < 44100; ++i)
-    {
-        const Frame in{ noise(), noise() };
-        const auto out = shape (shaper, in, noise(), noise());
-        ASSERT_TRUE (TestSignals::sameBits (out.left, in.left)) << "frame " << i;
-        ASSERT_TRUE (TestSignals::sameBits (out.right, in.right)) << "frame " << i;
-    }
-}
+INSTANTIATE_TEST_SUITE_P (Neutral, SectionPass,
+                          ::testing::Values (PassCase{ "amountZero", [] (auto& section) { section.setAmount (0.0); } },
+                                             PassCase{ "bypassed", [] (auto& section) { section.setBypass (1.0); } }),
+                          TestSignals::nameOfCase<PassCase>);
 } // namespace

@@ -69,6 +69,24 @@ TEST (VectorMath, ConversionsMatchStdMathWithinOneUlp)
     }
 }
 
+// One follower step written out from its definition: a rise moves the attack share of the way to the input, a
+// fall the release share. Guarded, the value handed on is flushed to zero below the smallest normal double,
+// while the state keeps its exact value.
+struct ReferenceFollower
+{
+    double current, attack, release;
+
+    double step (double x, bool guarded)
+    {
+        if (x > current)
+            current = current + (x - current) * attack;
+        else if (x < current)
+            current = current + (x - current) * release;
+
+        return guarded && current != 0.0 && std::abs (current) < 2.22507e-308 ? 0.0 : current;
+    }
+};
+
 // The lane kernels are the per-sample followers and biquads, bit for bit, on every path: rises, falls, held
 // values, subnormal outputs flushed, with or without the guard.
 TEST (VectorMath, LaneKernelsMatchThePerSampleBlocksBitForBit)
@@ -100,13 +118,16 @@ TEST (VectorMath, LaneKernelsMatchThePerSampleBlocksBitForBit)
             for (const bool guarded : { true, false })
             {
                 SCOPED_TRACE (std::to_string (width) + (guarded ? " guarded" : " unguarded"));
-                std::vector<EnvelopeFollower> followers;
+                std::vector<ReferenceFollower> followers;
                 FollowerLanes lanes;
 
                 for (int lane = 0; lane < width; ++lane)
                 {
-                    followers.emplace_back (lane % 3 == 0 ? 0.0 : 1.0 + lane, 5.0 + 20.0 * lane, -4.605, 0.1 * lane);
-                    followers.back().loadInto (lanes, lane);
+                    const EnvelopeFollower follower (lane % 3 == 0 ? 0.0 : 1.0 + lane, 5.0 + 20.0 * lane, -4.605,
+                                                     0.1 * lane);
+                    follower.loadInto (lanes, lane);
+                    followers.push_back (
+                        { follower.getCurrent(), follower.getAttackCoefficient(), follower.getReleaseCoefficient() });
                 }
 
                 std::vector<double> laneInputs (static_cast<std::size_t> (width * frames));
@@ -122,7 +143,7 @@ TEST (VectorMath, LaneKernelsMatchThePerSampleBlocksBitForBit)
                 {
                     auto& follower = followers[static_cast<std::size_t> (i % width)];
                     const double x = laneInputs[static_cast<std::size_t> (i)];
-                    const double expected = guarded ? follower.next (x) : follower.nextWithoutGuard (x);
+                    const double expected = follower.step (x, guarded);
                     ASSERT_TRUE (TestSignals::sameBits (out[static_cast<std::size_t> (i)], expected)) << "value " << i;
                 }
             }
