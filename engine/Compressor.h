@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AmplitudeConstants.h"
-#include "Decibels.h"
 #include "EnvelopeFollower.h"
 #include "OnePoleTiming.h"
 #include "ParameterSmoother.h"
@@ -31,27 +30,8 @@ public:
     // Keeps every time constant its length in milliseconds.
     void setSampleRate (double newSampleRate) noexcept;
 
-    void process (double& left, double& right) noexcept
-    {
-        const double magnitude = (std::abs (left) + std::abs (right)) * 0.5;
-        const double reductionDb = nextReductionDb (dsp::flooredDecibels (magnitude, detectionFloor, -96.0));
-        applyGain (left, right, std::pow (10.0, reductionDb / -20.0));
-    }
-
-    // process() in pieces, for a section that converts several compressors' levels in one vector call.
-    double nextReductionDb (double levelDb) noexcept
-    {
-        return gainReduction.next (reductionFor (thresholdSmoother.next (thresholdDb), levelDb, slope));
-    }
-
-    void applyGain (double& left, double& right, double gain) noexcept
-    {
-        const double makeup = makeupSmoother.next (makeupGain);
-        left = (left * gain) * makeup;
-        right = (right * gain) * makeup;
-    }
-
-    // The pieces of process() for a section that runs a chunk through several compressors together.
+    // The compressor's steps for a section that runs a chunk through several compressors together: the
+    // detector's level in dB is converted by the section, in one vector call for all bands.
     // Levels at or below the detection floor read -96 dB.
     static constexpr double detectionFloor = dsp::amp96dB;
     void fillThresholdsDb (double* out, int n, int stride) noexcept

@@ -61,16 +61,6 @@ void Engine::process (float* left, float* right, int numFrames) noexcept
     {
         const int n = std::min (chunkFrames, numFrames - start);
 
-        if (n == 1)
-        {
-            double l = left[start];
-            double r = right[start];
-            process (l, r);
-            left[start] = static_cast<float> (l);
-            right[start] = static_cast<float> (r);
-            continue;
-        }
-
         for (int i = 0; i < n; ++i)
         {
             double l = left[start + i];
@@ -88,29 +78,6 @@ void Engine::process (float* left, float* right, int numFrames) noexcept
             right[start + i] = static_cast<float> (outRight[i]);
         }
     }
-}
-
-void Engine::process (double& left, double& right) noexcept
-{
-    dsp::sanitiseFrame (left, right);
-    processFrame (left, right);
-}
-
-void Engine::processFrame (double& left, double& right) noexcept
-{
-    const double inL = left;
-    const double inR = right;
-    double l = left;
-    double r = right;
-    transients.processFrame (l, r, *math);
-    multiband.processFrame (l, r, *math);
-    parallelCompressor.process (l, r);
-
-    const double g = gainSmoother.next (gain);
-    const double w = powerSmoother.next (power);
-    left = passesInput (w) ? inL : (l * g) * w + inL * (1.0 - w);
-    right = passesInput (w) ? inR : (r * g) * w + inR * (1.0 - w);
-    meters.addFrame (left, right, *math);
 }
 
 void Engine::processChunk (int n) noexcept

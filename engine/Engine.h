@@ -40,9 +40,6 @@ public:
     // chunk is read whole before any of it is written, and equal channels come out equal.
     void process (float* left, float* right, int numFrames) noexcept;
 
-    // One frame without rounding to single precision.
-    void process (double& left, double& right) noexcept;
-
     SimdPath getSimdPath() const noexcept { return simdPath; }
 
     // Targets, written by the processor's parameter mapping.
@@ -71,10 +68,6 @@ public:
 private:
     // Runs the chain from inLeft/inRight to outLeft/outRight.
     void processChunk (int n) noexcept;
-
-    // A lone frame costs less through the building blocks' per-sample code, with each stage's conversions in
-    // one vector call, than as a chunk of one, whose stages each pay their set-up.
-    void processFrame (double& left, double& right) noexcept;
 
     SimdPath simdPath;
     const VectorMath* math;

@@ -16,17 +16,6 @@ public:
     void setAttackMs (double newAttackMs) noexcept;
     void setReleaseMs (double newReleaseMs) noexcept;
 
-    // The value to use is guarded against subnormals; the stored state is left as it is so the decay keeps
-    // its exact shape.
-    double next (double x) noexcept
-    {
-        if (x == current)
-            return x;
-
-        moveToward (x);
-        return dsp::guardDoublePrecision (current);
-    }
-
     // The follower's state and rates as plain locals, for a block loop: the compiler keeps them in registers,
     // where it would reload members after every store through an output pointer. Hand it back with keep().
     struct Stepper
@@ -65,26 +54,11 @@ public:
     // Back to the value it started from.
     void reset() noexcept { current = startValue; }
 
-    // For followers running on decibels, which never come near the subnormal range.
-    double nextWithoutGuard (double x) noexcept
-    {
-        moveToward (x);
-        return current;
-    }
-
     double getCurrent() const noexcept { return current; }
     double getAttackCoefficient() const noexcept { return attackCoefficient; }
     double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 
 private:
-    void moveToward (double x) noexcept
-    {
-        if (x > current)
-            current = current + (x - current) * attackCoefficient;
-        else if (x < current)
-            current = current + (x - current) * releaseCoefficient;
-    }
-
     double coefficientFor (double timeMs) const noexcept;
     void calculateCoefficients() noexcept;
 

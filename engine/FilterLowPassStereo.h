@@ -15,15 +15,6 @@ public:
     void setFrequency (double newFrequency) noexcept;
     void setSampleRate (double newSampleRate) noexcept;
 
-    // channel: 0 left, 1 right.
-    double processSample (double x, int channel) noexcept
-    {
-        auto& memory = memories[channel];
-        const double y = dsp::guardDoublePrecision (memory.output (coefficients, x));
-        memory.push (x, y);
-        return y;
-    }
-
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     // For block loops that run several filters side by side on local copies.

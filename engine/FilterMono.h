@@ -22,13 +22,6 @@ public:
         calculateCoefficients();
     }
 
-    double processSample (double x) noexcept
-    {
-        const double y = dsp::guardSinglePrecision (memory.output (coefficients, x));
-        memory.push (x, y);
-        return y;
-    }
-
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     // For block loops that run several filters side by side on local copies.

@@ -12,7 +12,6 @@ constexpr double releaseMs = 2500.0;
 
 LevelMeter::LevelMeter() noexcept
     : envelope (0.0, releaseMs, dsp::covers99Percent, -48.0)
-    , floorLin (dsp::amp48dB)
     , justBelowFloorLin (std::nextafter (dsp::amp48dB, 0.0))
 {
 }

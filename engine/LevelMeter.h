@@ -19,22 +19,9 @@ public:
     // Keeps the fall time at 2.5 s; the reading stays as it is.
     void setSampleRate (double newSampleRate) noexcept;
 
-    void addSample (double x) noexcept
-    {
-        const double magnitude = std::abs (x);
-        const double floor = floorDb.load (std::memory_order_relaxed);
-        addLevelDb (magnitude < floorLin ? floor : 20.0 * std::log10 (magnitude));
-    }
-
-    // addSample() with the level already converted.
-    void addLevelDb (double level) noexcept
-    {
-        valueDb.store (envelope.nextWithoutGuard (level), std::memory_order_relaxed);
-    }
-
-    // For a block loop that runs both channels' meters together: levels in dB go to the envelope, and the
-    // reading is published once, at the block's end. Magnitudes above levelThreshold() read in dB, the
-    // others read floorDb.
+    // The meter's steps for a block loop that runs both channels' meters together: levels in dB go to the
+    // envelope, stepped without a guard, and the reading is published once, at the block's end. Magnitudes above
+    // levelThreshold() read in dB, the others read floorDb.
     double levelThreshold() const noexcept { return justBelowFloorLin; }
     EnvelopeFollower& getEnvelope() noexcept { return envelope; }
     void publish() noexcept { valueDb.store (envelope.getCurrent(), std::memory_order_relaxed); }
@@ -60,7 +47,6 @@ private:
     std::atomic<double> valueDb{ -48.0 };
     EnvelopeFollower envelope;
     std::atomic<double> floorDb{ -48.0 };
-    double floorLin;
     // Magnitudes at the floor itself read in dB, so a test for "above" starts one step lower.
     double justBelowFloorLin;
 };

@@ -26,19 +26,7 @@ protected:
     // Every count and reading back to that of a new detector.
     void resetCount() noexcept { counter = 0; }
 
-    void restartHold() noexcept { counter = 1; }
-    void countFrame() noexcept { ++counter; }
-
-    void startNewLoopIfHoldHasPassed() noexcept
-    {
-        if (counter >= holdFrames)
-        {
-            counter = 0;
-            newLoopStarted();
-        }
-    }
-
-    // For block loops that keep the count in a local.
+    // Block loops keep the count in a local.
     int getCount() const noexcept { return counter; }
     void setCount (int newCount) noexcept { counter = newCount; }
     int getHoldFrames() const noexcept { return holdFrames; }
@@ -53,22 +41,7 @@ private:
 template <int HoldSeconds> class ClipDetector final : public Counter<HoldSeconds>
 {
 public:
-    void addSample (double x) noexcept
-    {
-        if (std::abs (x) > 1.0)
-        {
-            clipped.store (true, std::memory_order_relaxed);
-            this->restartHold();
-        }
-        else
-        {
-            this->countFrame();
-        }
-
-        this->startNewLoopIfHoldHasPassed();
-    }
-
-    // addSample() over a block; the flag is written once, at the block's end.
+    // A block of samples; the flag is written once, at the block's end.
     void addSamples (const double* x, int n) noexcept
     {
         bool flag = isClipped();
@@ -121,27 +94,9 @@ template <int HoldSeconds, int FloorDb> class MaxValueDetector final : public Co
 public:
     static_assert (dsp::hasAmplitudeConstant (FloorDb), "the floor must be a 6 dB step");
 
-    void addSample (double x) noexcept
-    {
-        const double magnitude = std::abs (x);
-        const double level = magnitude < floorLin ? getFloorDb() : 20.0 * std::log10 (magnitude);
-
-        if (level > getMaxValueDb())
-        {
-            maxValueDb.store (level, std::memory_order_relaxed);
-            this->restartHold();
-        }
-        else
-        {
-            this->countFrame();
-        }
-
-        this->startNewLoopIfHoldHasPassed();
-    }
-
-    // addSample() over a block. A magnitude no higher than one already measured this hold period cannot
-    // set a new maximum, so the logarithm is taken only for the rare higher ones, with the same std::log10
-    // as addSample(): the reading is exactly the per-sample one.
+    // A block of samples. A magnitude no higher than one already measured this hold period cannot set a new
+    // maximum, so the logarithm is taken only for the rare higher ones: std::log10, so every reading is
+    // exactly 20·log10 of the highest magnitude.
     void addSamples (const double* x, int n) noexcept
     {
         double maxDb = getMaxValueDb();

@@ -36,37 +36,6 @@ void MultibandSection::process (const double* inLeft, const double* inRight, dou
     mix (inLeft, inRight, outLeft, outRight, n);
 }
 
-void MultibandSection::processFrame (double& left, double& right, const VectorMath& math) noexcept
-{
-    auto bandsL = bandSplit.split (left, 0);
-    auto bandsR = bandSplit.split (right, 1);
-
-    alignas (64) double levels[VectorMath::step] = {};
-
-    for (int band = 0; band < numBands; ++band)
-        levels[band] = (std::abs (bandsL[band]) + std::abs (bandsR[band])) * 0.5;
-
-    math.decibels (levels, levels, numBands, Compressor::detectionFloor, -96.0);
-
-    alignas (64) double gains[VectorMath::step] = {};
-
-    for (int band = 0; band < numBands; ++band)
-        gains[band] = compressors[band].nextReductionDb (levels[band]);
-
-    math.powersOfTen (gains, gains, numBands, -20.0);
-
-    for (int band = 0; band < numBands; ++band)
-        compressors[band].applyGain (bandsL[band], bandsR[band], gains[band]);
-
-    const double a = amountSmoother.next (amount);
-    const double yLeft = (1.0 - a) * left + a * BandSplit::sum (bandsL);
-    const double yRight = (1.0 - a) * right + a * BandSplit::sum (bandsR);
-
-    const double p = bypassSmoother.next (bypass);
-    left = (1.0 - p) * yLeft + p * left;
-    right = (1.0 - p) * yRight + p * right;
-}
-
 // Each compressor's detector: the mean magnitude of its band in both channels, in dB.
 void MultibandSection::measureLevels (int n, const VectorMath& math) noexcept
 {

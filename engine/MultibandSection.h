@@ -23,9 +23,6 @@ public:
     void process (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n,
                   const VectorMath& math) noexcept;
 
-    // process() for one frame: cheaper than a chunk of one, with the same conversions.
-    void processFrame (double& left, double& right, const VectorMath& math) noexcept;
-
     // Filters and compressors back to silence; amount and bypass settled at their targets.
     void reset() noexcept;
 

@@ -57,18 +57,6 @@ void OutputMeters::followLevels (const double* left, const double* right, int n,
     }
 }
 
-void OutputMeters::addFrame (double left, double right, const VectorMath& math) noexcept
-{
-    alignas (64) double levelsNow[VectorMath::step] = { std::abs (left), std::abs (right) };
-    math.decibels (levelsNow, levelsNow, 2, levelMeters[0].levelThreshold(), levelMeters[0].getFloorDb());
-    levelMeters[0].addLevelDb (levelsNow[0]);
-    levelMeters[1].addLevelDb (levelsNow[1]);
-    clipDetectors[0].addSample (left);
-    clipDetectors[1].addSample (right);
-    maxValueDetectors[0].addSamples (&left, 1);
-    maxValueDetectors[1].addSamples (&right, 1);
-}
-
 void OutputMeters::reset() noexcept
 {
     for (int channel = 0; channel < 2; ++channel)

@@ -12,8 +12,6 @@ class OutputMeters
 public:
     void setSampleRate (double sampleRate) noexcept;
     void add (const double* left, const double* right, int n, const VectorMath& math) noexcept;
-    // add() for one frame: cheaper than a chunk of one, with the same conversions.
-    void addFrame (double left, double right, const VectorMath& math) noexcept;
 
     void reset() noexcept;
 

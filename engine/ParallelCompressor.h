@@ -2,7 +2,6 @@
 
 #include "AmplitudeConstants.h"
 #include "Chunk.h"
-#include "Decibels.h"
 #include "EnvelopeFollower.h"
 #include "OnePoleTiming.h"
 #include "ParameterSmoother.h"
@@ -42,29 +41,7 @@ public:
     double getAmount() const noexcept { return amount; }
     double getBypass() const noexcept { return bypass; }
 
-    void process (double& left, double& right) noexcept
-    {
-        const double inLeft = left;
-        const double inRight = right;
-
-        const double magnitude = (std::abs (inLeft) + std::abs (inRight)) * 0.5;
-        const double rms = std::sqrt (rmsAverager.next (magnitude * magnitude));
-        const double levelDb = dsp::flooredDecibels (rms, detectionFloor, -96.0);
-        const double reductionDb = gainReduction.next (-std::min (0.0, overThreshold (levelDb)));
-        const double gain = std::pow (10.0, reductionDb / -20.0);
-
-        const double q = amountSmoother.next (amount);
-        const double v = levelSmoother.next (level);
-        const double b = bypassSmoother.next (bypass);
-
-        const double mixLeft = (inLeft * (1.0 - q) + (inLeft * gain) * q) * v;
-        const double mixRight = (inRight * (1.0 - q) + (inRight * gain) * q) * v;
-
-        left = inLeft * b + mixLeft * (1.0 - b);
-        right = inRight * b + mixRight * (1.0 - b);
-    }
-
-    // process() over a chunk.
+    // Compresses a chunk in place.
     void process (double* left, double* right, int n, const VectorMath& math) noexcept;
 
     // Detector and reduction back to silence; bypass, level and amount settled at their targets.

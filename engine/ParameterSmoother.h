@@ -15,18 +15,12 @@ public:
     void setSampleRate (double newSampleRate) noexcept;
     void setTimeMs (double newTimeMs) noexcept;
 
-    double next (double target) noexcept
-    {
-        current = step (current, target, coefficient);
-        return current;
-    }
-
     static double step (double current, double target, double coefficient) noexcept
     {
         return current != target ? dsp::guardSinglePrecision ((target - current) * coefficient + current) : current;
     }
 
-    // Writes what n calls of next (target) would return, to out[0], out[stride], ... A step that leaves the
+    // Writes the next n values of the glide toward target to out[0], out[stride], ... A step that leaves the
     // value unchanged leaves it unchanged for good, so from there on the block is filled as a constant: a
     // settled smoother costs no arithmetic.
     void fill (double target, double* out, int n, int stride = 1) noexcept

@@ -57,36 +57,6 @@ void TransientSection::process (const double* inLeft, const double* inRight, dou
     shape (inLeft, inRight, outLeft, outRight, n);
 }
 
-void TransientSection::processFrame (double& left, double& right, const VectorMath& math) noexcept
-{
-    const double inLeft = left;
-    const double inRight = right;
-    const double c = crossfeedSmoother.next (crossfeed);
-    const double a = std::abs (lowPassA.processSample (highPassA.processSample (c * inRight + (1.0 - c) * inLeft)));
-    const double b = std::abs (lowPassB.processSample (highPassB.processSample (c * inLeft + (1.0 - c) * inRight)));
-
-    alignas (64) double levels[envelopesPerFrame];
-    onsetShaper.followFrame (a, b, levels);
-    tailShaper.followFrame (a, b, levels + 4);
-    math.decibels (levels, levels, envelopesPerFrame, TransientShaper::floorLinear, -96.0);
-
-    alignas (64) double gainsNow[VectorMath::step] = {};
-    const double onsetEmphasis = onsetShaper.nextEmphasis();
-    const double tailEmphasis = tailShaper.nextEmphasis();
-    gainsNow[0] = (levels[0] - levels[1]) * onsetEmphasis;
-    gainsNow[1] = (levels[2] - levels[3]) * onsetEmphasis;
-    gainsNow[2] = (levels[4] - levels[5]) * tailEmphasis;
-    gainsNow[3] = (levels[6] - levels[7]) * tailEmphasis;
-    math.powersOfTen (gainsNow, gainsNow, gainsPerFrame, 20.0);
-
-    onsetShaper.applyGains (left, right, gainsNow[0], gainsNow[1]);
-    tailShaper.applyGains (left, right, gainsNow[2], gainsNow[3]);
-
-    const double bypassNow = bypassSmoother.next (bypass);
-    left = (1.0 - bypassNow) * left + bypassNow * inLeft;
-    right = (1.0 - bypassNow) * right + bypassNow * inRight;
-}
-
 // Both detectors' filter pairs in one loop on local copies, so the four recursions overlap.
 void TransientSection::detect (const double* inLeft, const double* inRight, int n) noexcept
 {

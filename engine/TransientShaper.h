@@ -3,8 +3,6 @@
 #include "EnvelopeFollower.h"
 #include "ParameterSmoother.h"
 
-#include <cmath>
-
 namespace dsp
 {
 // Changes the level of each channel by the difference, in dB, between two envelopes of a detector signal,
@@ -34,40 +32,11 @@ public:
     void setAmount (double newAmount) noexcept { amount = newAmount; }
     double getAmount() const noexcept { return amount; }
 
-    void process (double& left, double& right, double detectorA, double detectorB) noexcept
-    {
-        double envelopes[4];
-        followFrame (std::abs (detectorA), std::abs (detectorB), envelopes);
-        const double m = nextEmphasis();
-        const double gainLeft = std::pow (10.0, ((decibels (envelopes[0]) - decibels (envelopes[1])) * m) / 20.0);
-        const double gainRight = std::pow (10.0, ((decibels (envelopes[2]) - decibels (envelopes[3])) * m) / 20.0);
-        applyGains (left, right, gainLeft, gainRight);
-    }
-
-    // process() in pieces, for a section that converts several shapers' levels in one vector call: the
-    // envelopes A1, A2, B1, B2 of one frame, the emphasis, and the gains applied with the amount.
-    void followFrame (double magnitudeA, double magnitudeB, double* envelopes) noexcept
-    {
-        envelopes[0] = envelopeA1.next (magnitudeA);
-        envelopes[1] = envelopeA2.next (magnitudeA);
-        envelopes[2] = envelopeB1.next (magnitudeB);
-        envelopes[3] = envelopeB2.next (magnitudeB);
-    }
-
-    double nextEmphasis() noexcept { return emphasisSmoother.next (emphasis); }
-
-    void applyGains (double& left, double& right, double gainLeft, double gainRight) noexcept
-    {
-        const double v = amountSmoother.next (amount);
-        left = left * (1.0 - v) + (gainLeft * left) * v;
-        right = (1.0 - v) * right + (gainRight * right) * v;
-    }
-
     // -96 dB rounded to single precision: the shaper's floor has always been this value, a hair below
     // dsp::amp96dB. Envelopes at or below it read -96 dB.
     static constexpr double floorLinear = 1.5848931070649996e-05;
 
-    // The pieces of process() for a section that runs a chunk through several shapers together.
+    // The shaper's steps for a section that runs a chunk through several shapers together.
     // The envelopes as four lanes from firstLane on, in the order A1, A2, B1, B2, on |detectorA| and
     // |detectorB|:
     void loadInto (FollowerLanes& lanes, int firstLane) const noexcept;
@@ -79,11 +48,6 @@ public:
     void reset() noexcept;
 
 private:
-    static double decibels (double envelope) noexcept
-    {
-        return envelope > floorLinear ? 20.0 * std::log10 (envelope) : -96.0;
-    }
-
     double emphasis;
     double amount = 1.0;
     EnvelopeFollower envelopeA1;

@@ -34,7 +34,8 @@ struct VectorMath
     void (*powersOfTen) (const double* x, double* out, int n, double divisor) noexcept;
 
     // The recursive stages, several instances per step, without branches on the data: x and out hold n frames
-    // of 8, 4 or 2 values, one per lane. guarded: EnvelopeFollower::next(), else nextWithoutGuard().
+    // of 8, 4 or 2 values, one per lane, each stepped as EnvelopeFollower::Stepper::next() steps. guarded: the
+    // value written is guarded against subnormals (the state kept is not); else both are the plain step.
     void (*follow8) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
     void (*follow4) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
     void (*follow2) (FollowerLanes& lanes, const double* x, double* out, int n, bool guarded) noexcept;
