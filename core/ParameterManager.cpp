@@ -22,7 +22,12 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> makeParameter (co
     auto valueToText = data.valueToText ? data.valueToText : defaultValueToText;
     auto textToValue = data.textToValue ? data.textToValue : defaultTextToValue;
 
-    // The tree's own parameter class tells the host the number of steps of the interval.
+    // A parameter with an interval moves in steps, which hosts only show (and offer no values in
+    // between) when it is flagged discrete; one of two steps is a switch, shown as a toggle.
+    const auto& range = data.range;
+    const auto discrete = range.interval > 0.0f;
+    const auto boolean = discrete && range.start == 0.0f && range.end == 1.0f && range.interval == 1.0f;
+
     auto attributes =
         juce::AudioProcessorValueTreeStateParameterAttributes()
             .withLabel (data.label)
@@ -31,8 +36,8 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> makeParameter (co
             .withCategory (juce::AudioProcessorParameter::genericParameter)
             .withAutomatable (true)
             .withMeta (false)
-            .withDiscrete (false)
-            .withBoolean (false);
+            .withDiscrete (discrete)
+            .withBoolean (boolean);
 
     return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID{ data.id, 1 }, data.name,
                                                                             data.range, data.defaultValue, attributes);

@@ -36,8 +36,9 @@ TEST (ParameterTable, HostListsTheEightParametersInOrder)
         EXPECT_EQ (p->getParameterID(), ids[i]);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
-        EXPECT_FALSE (p->isDiscrete());
-        EXPECT_FALSE (p->isBoolean());
+        // Every parameter moves in steps; the four switches are toggles.
+        EXPECT_TRUE (p->isDiscrete());
+        EXPECT_EQ (p->isBoolean(), names[i].contains ("Power"));
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
 }

@@ -212,3 +212,64 @@ TEST_P (PluginHost, StateSavedFromOneInstanceRestoresIntoAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHost, ::testing::Values ("VST3", "LV2"));
+
+namespace
+{
+// How a host's generic editor must see one parameter: a toggle, a stepped amount or a stepped
+// gain, each with the plug-in's own text and unit.
+struct TypedParameter
+{
+    const char* name;
+    int steps;
+    const char* unit;
+    float value;
+    const char* text;
+};
+
+class Vst3TypedParameters : public ::testing::TestWithParam<TypedParameter>
+{
+};
+
+std::string typedParameterCaseName (const ::testing::TestParamInfo<TypedParameter>& info)
+{
+    const auto text = juce::String (info.param.text).replace ("-", "Minus").replace (".", "_");
+    return (juce::String (info.param.name).removeCharacters (" ") + "Shows" + text).toStdString();
+}
+} // namespace
+
+TEST_P (Vst3TypedParameters, StepsUnitAndTextAsTheHostSeesThem)
+{
+    const auto& row = GetParam();
+    juce::VST3PluginFormat format;
+    const auto description = describe (format);
+    ASSERT_NE (description, nullptr);
+
+    juce::String error;
+    const auto instance = format.createInstanceFromDescription (*description, 44100.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    juce::AudioProcessorParameter* parameter = nullptr;
+    for (auto* p : instance->getParameters())
+        if (p->getName (64) == row.name)
+            parameter = p;
+    ASSERT_NE (parameter, nullptr);
+
+    // A VST3 host learns "discrete" from a non-zero step count; two steps make a toggle.
+    EXPECT_TRUE (parameter->isDiscrete());
+    EXPECT_EQ (parameter->getNumSteps(), row.steps);
+    EXPECT_EQ (parameter->getLabel(), row.unit);
+    EXPECT_EQ (parameter->getText (row.value, 32), row.text);
+    // The text the plug-in shows reads back as the stored step.
+    EXPECT_EQ (parameter->getText (parameter->getValueForText (row.text), 32), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst3, Vst3TypedParameters,
+                          ::testing::Values (TypedParameter{ "Power", 2, "", 0.0f, "off" },
+                                             TypedParameter{ "Power", 2, "", 1.0f, "on" },
+                                             TypedParameter{ "Multiband Comp Power", 2, "", 0.4f, "off" },
+                                             TypedParameter{ "Transients", 5, "%", 0.6f, "50.00" },
+                                             TypedParameter{ "Parallel Comp", 5, "%", 1.0f, "100.00" },
+                                             TypedParameter{ "Gain", 961, "dB", 0.0f, "-48.00" },
+                                             TypedParameter{ "Gain", 961, "dB", 0.5f, "0.00" },
+                                             TypedParameter{ "Gain", 961, "dB", 0.505f, "0.50" }),
+                          typedParameterCaseName);
