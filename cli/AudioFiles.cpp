@@ -1,7 +1,7 @@
 #include "cli/AudioFiles.h"
 
-#include "cli/FileIntegrity.h"
 #include "cli/OutputFiles.h"
+#include "cli/PcmFiles.h"
 #include "cli/demo/DemoSignal.h"
 
 namespace AudioFiles
@@ -43,43 +43,60 @@ void registerFormats (juce::AudioFormatManager& manager)
     manager.registerFormat (new juce::FlacAudioFormat(), false);
 }
 
-Outcome<std::unique_ptr<juce::AudioFormatReader>> openInput (juce::AudioFormatManager& manager, const juce::File& file)
+Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::File& file)
 {
-    using Answer = Outcome<std::unique_ptr<juce::AudioFormatReader>>;
+    using Answer = Outcome<OpenedFile>;
     const auto name = "INPUT \"" + file.getFullPathName() + "\"";
-    std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (file));
-
-    if (reader == nullptr)
-        reader = FileIntegrity::openConverted (file);
-
-    if (reader == nullptr)
-    {
-        if (const auto kind = FileIntegrity::describeUnreadable (file))
-            return Answer::failure (name + " is " + *kind
-                                    + ", which cannot be read; WAV takes 8, 16, 24 or 32-bit "
-                                      "integer and 32 or 64-bit floating-point samples");
-        return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
-    }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        return Answer::failure (name + " has " + juce::String (reader->numChannels)
-                                + " channels; only mono and stereo can be rendered");
-    if (reader->lengthInSamples <= 0)
-        return Answer::failure (name + " holds no audio");
-    if (! (reader->sampleRate > 0.0))
-        return Answer::failure (name + " gives no sample rate");
-
-    if (const auto readable = FileIntegrity::readableFrames (file);
-        readable.has_value() && *readable < reader->lengthInSamples)
+    const auto cutShort = [&] (juce::int64 promised, juce::int64 readable, double rate)
     {
         const auto seconds = [&] (juce::int64 frames)
-        { return juce::String (static_cast<double> (frames) / reader->sampleRate, 2) + " s"; };
-        return Answer::failure (name + " is cut short or damaged: its header promises "
-                                + juce::String (reader->lengthInSamples) + " samples ("
-                                + seconds (reader->lengthInSamples) + "), but only the first "
-                                + juce::String (*readable) + " (" + seconds (*readable) + ") can be read");
+        { return juce::String (static_cast<double> (frames) / rate, 2) + " s"; };
+        return Answer::failure (name + " is cut short or damaged: its header promises " + juce::String (promised)
+                                + " samples (" + seconds (promised) + "), but only the first " + juce::String (readable)
+                                + " (" + seconds (readable) + ") can be read");
+    };
+
+    OpenedFile opened;
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return Answer::failure ("cannot read " + name.fromFirstOccurrenceOf (" ", false, false));
+
+    if (const auto examined = PcmFiles::examine (*stream))
+    {
+        if (! examined->layout.has_value())
+            return Answer::failure (name + " " + examined->problem);
+        const auto& layout = *examined->layout;
+        if (layout.frames > layout.readableFrames && layout.sampleRate > 0.0)
+            return cutShort (layout.frames, layout.readableFrames, layout.sampleRate);
+        opened.note = layout.note;
+        opened.reader = PcmFiles::createReader (std::move (stream), layout);
+    }
+    else
+    {
+        stream.reset();
+        auto* flac = manager.findFormatForFileExtension ("flac");
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        if (auto in = file.createInputStream(); in != nullptr && flac != nullptr)
+            reader.reset (flac->createReaderFor (in.release(), true));
+        if (reader == nullptr)
+            return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
+
+        const auto readable = PcmFiles::decodableFlacFrames (file.createInputStream());
+        if (readable.has_value() && *readable < reader->lengthInSamples && reader->sampleRate > 0.0)
+            return cutShort (reader->lengthInSamples, *readable, reader->sampleRate);
+        opened.reader = PcmFiles::exactScale (std::move (reader));
     }
 
-    return Answer (std::move (reader));
+    const auto& reader = *opened.reader;
+    if (reader.numChannels < 1 || reader.numChannels > 2)
+        return Answer::failure (name + " has " + juce::String (reader.numChannels)
+                                + " channels; only mono and stereo can be rendered");
+    if (reader.lengthInSamples <= 0)
+        return Answer::failure (name + " holds no audio");
+    if (! (reader.sampleRate > 0.0))
+        return Answer::failure (name + " gives no sample rate");
+
+    return opened;
 }
 
 Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, const juce::File& target,
@@ -175,13 +192,15 @@ Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManage
     if (const auto readable = FilePaths::checkReadable (file, "INPUT"); readable.failed())
         return Outcome<InputSignal>::failure (readable.getErrorMessage());
 
-    auto reader = AudioFiles::openInput (formats, file);
-    if (! reader.succeeded())
-        return Outcome<InputSignal>::failure (reader.getError());
+    auto opened = AudioFiles::openInput (formats, file);
+    if (! opened.succeeded())
+        return Outcome<InputSignal>::failure (opened.getError());
 
     InputSignal signal;
-    signal.bitsPerSample = static_cast<int> ((*reader)->bitsPerSample);
-    signal.reader = std::move (*reader);
+    signal.bitsPerSample = static_cast<int> (opened->reader->bitsPerSample);
+    signal.reader = std::move (opened->reader);
+    if (opened->note.isNotEmpty())
+        signal.notes.add (opened->note);
     signal.file = file;
     signal.description = file.getFullPathName();
     return signal;

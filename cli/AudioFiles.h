@@ -13,8 +13,15 @@ namespace AudioFiles
 // A manager that knows exactly the three formats; WAV is the default.
 void registerFormats (juce::AudioFormatManager& manager);
 
-// A reader for a mono or stereo file with at least one sample.
-Outcome<std::unique_ptr<juce::AudioFormatReader>> openInput (juce::AudioFormatManager& manager, const juce::File& file);
+struct OpenedFile
+{
+    std::unique_ptr<juce::AudioFormatReader> reader; // serves float samples at the exact scale
+    juce::String note;                               // how an unusual header was read
+};
+
+// A reader for a mono or stereo file with at least one sample, holding every sample its header
+// promises. WAV and AIFF(-C) are recognised by their contents, whatever their suffix.
+Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::File& file);
 
 // The one depth stored as floating point (in WAV).
 inline constexpr int floatBits = 32;
@@ -57,6 +64,7 @@ struct InputSignal
     juce::String description;
     int bitsPerSample = 0;              // the depth the output keeps unless asked for float
     const BufferReader* demo = nullptr; // the generated samples, when it is the demo
+    juce::StringArray notes;            // how the file was read, where that is worth saying
 
     double seconds() const noexcept { return static_cast<double> (reader->lengthInSamples) / reader->sampleRate; }
     int numChannels() const noexcept { return static_cast<int> (reader->numChannels); }

@@ -64,9 +64,9 @@ juce::String batchTable (const std::vector<juce::String>& inputs, const std::vec
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 {
     const auto folder = FilePaths::resolve (request.outputFolder);
-    if (! folder.isDirectory())
+    if (const auto made = FilePaths::makeFolder (folder, "-o"); made.failed())
     {
-        errors << CommandLine::errorLine ("-o " + request.outputFolder + " is not a folder") << std::endl;
+        errors << CommandLine::errorLine (made.getErrorMessage()) << std::endl;
         return CommandLine::fileProblem;
     }
 
@@ -109,6 +109,19 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
                 + "\" has the same file name as an earlier input; its output would replace that one's");
         outputNames.add (name);
     }
+
+    // No output may land on any input of the batch, whichever of the two would be rendered first.
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count && outcomes[i].error.isEmpty(); ++j)
+        {
+            const auto output = FilePaths::resolve (fileRequests[i].outputPath);
+            const auto input = FilePaths::resolve (request.inputPaths[j]);
+            if (FilePaths::sameFile (output, input))
+                outcomes[i] = RenderJob::failed ("OUTPUT \"" + output.getFullPathName() + "\" of INPUT \""
+                                                 + FilePaths::resolve (request.inputPaths[i]).getFullPathName()
+                                                 + "\" is INPUT \"" + input.getFullPathName()
+                                                 + "\" of the same batch; it is not rendered, so no input is replaced");
+        }
 
     std::atomic<size_t> next{ 0 };
     std::atomic<int> finished{ 0 };

@@ -2,8 +2,10 @@
 
 #include "presets/FileReplacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -100,6 +102,18 @@ juce::Result checkWritable (const juce::File& target, const juce::String& role)
             return failure ("it exists and is not a regular file");
     }
 
+    return juce::Result::ok();
+}
+
+juce::Result makeFolder (const juce::File& folder, const juce::String& role)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+    if (folder.exists())
+        return juce::Result::fail (role + " " + quoted (folder) + " is not a folder");
+    if (const auto made = folder.createDirectory(); made.failed())
+        return juce::Result::fail ("cannot make the " + role + " folder " + quoted (folder) + ": "
+                                   + made.getErrorMessage().toLowerCase());
     return juce::Result::ok();
 }
 
@@ -313,7 +327,7 @@ Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_p
                                                                    double sampleRate, int numChannels)
 {
     using Answer = Outcome<std::unique_ptr<PendingAudioFile>>;
-    std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (file));
+    std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (file, output));
     auto stream = file->createStream();
 
     pending->writer.reset (output.format->createWriterFor (stream.get(), sampleRate,
@@ -330,9 +344,44 @@ Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_p
     return Answer (std::move (pending));
 }
 
+// Integers at the reader's exact scale: value * 2^(bits-1), rounded, limited to the format's
+// range, placed in the top bits as the framework's writers take them.
+void PendingAudioFile::toIntegers (const juce::AudioBuffer<float>& block)
+{
+    const auto bits = format.bitsPerSample;
+    const auto scale = std::ldexp (1.0, bits - 1);
+    const auto shift = 32 - bits;
+    const auto lowest = -scale, highest = scale - 1.0;
+    const auto length = static_cast<size_t> (block.getNumSamples());
+    integers.resize (static_cast<size_t> (block.getNumChannels()) * length);
+    channels.resize (static_cast<size_t> (block.getNumChannels()));
+
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        const auto* in = block.getReadPointer (channel);
+        auto* out = integers.data() + static_cast<size_t> (channel) * length;
+        channels[(size_t)channel] = out;
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto value = std::nearbyint (static_cast<double> (in[i]) * scale);
+            const auto limited = std::isnan (value) ? 0.0 : std::clamp (value, lowest, highest);
+            out[i] = static_cast<int> (static_cast<juce::uint32> (static_cast<juce::int32> (limited)) << shift);
+        }
+    }
+}
+
 juce::Result PendingAudioFile::write (const juce::AudioBuffer<float>& block)
 {
-    if (writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
+    auto written = false;
+    if (format.bitsPerSample == AudioFiles::floatBits)
+        written = writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples());
+    else
+    {
+        toIntegers (block);
+        written = writer->write (channels.data(), block.getNumSamples());
+    }
+
+    if (written)
         return juce::Result::ok();
 
     if (const auto status = file->writeStatus(); status.failed())

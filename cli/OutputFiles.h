@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The checks made on every path before anything is rendered, so a bad path costs nothing and
 // leaves nothing behind. Each failing check answers one line naming the file's role and path.
@@ -21,6 +22,10 @@ juce::Result checkReadable (const juce::File& file, const juce::String& role);
 // A file that may be created or replaced: its folder exists and is writable, and the path is not
 // a folder, a device or anything else a rename must not replace.
 juce::Result checkWritable (const juce::File& target, const juce::String& role);
+
+// The folder and any missing parents, as "mkdir -p" makes them; fails naming the role if the
+// path exists and is no folder or cannot be made.
+juce::Result makeFolder (const juce::File& folder, const juce::String& role);
 
 // Whether two paths name the same file, through links, "..", and hard links alike.
 bool sameFile (const juce::File& first, const juce::File& second);
@@ -80,13 +85,19 @@ public:
     juce::Result finish();
 
 private:
-    explicit PendingAudioFile (std::shared_ptr<PendingFile> pendingFile)
+    PendingAudioFile (std::shared_ptr<PendingFile> pendingFile, const AudioFiles::OutputFormat& outputFormat)
         : file (std::move (pendingFile))
+        , format (outputFormat)
     {
     }
 
+    void toIntegers (const juce::AudioBuffer<float>& block);
+
     std::shared_ptr<PendingFile> file;
+    AudioFiles::OutputFormat format;
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::vector<int> integers;
+    std::vector<const int*> channels;
 };
 
 // Every file a render will write, checked before any work starts: each one's folder is writable,

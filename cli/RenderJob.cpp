@@ -267,9 +267,10 @@ juce::Result writePlot (const Measurements& measured, const InputSignal& input, 
 }
 
 // An integer file clips what lies beyond full scale, where a host's float path would not.
-juce::StringArray renderNotes (const OutputPlan& plan, const SignalLevels& outputLevels, juce::int64 nonFinite)
+juce::StringArray renderNotes (const InputSignal& input, const OutputPlan& plan, const SignalLevels& outputLevels,
+                               juce::int64 nonFinite)
 {
-    juce::StringArray notes;
+    auto notes = input.notes;
 
     if (nonFinite > 0)
         notes.add (juce::String (nonFinite) + " input samples were not numbers (NaN or infinity) and were rendered "
@@ -305,7 +306,7 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              measured.outputLoudness,
              rendered.processingSeconds,
              rendered.nonFiniteSamples,
-             renderNotes (plan, measured.outputLevels, rendered.nonFiniteSamples) };
+             renderNotes (input, plan, measured.outputLevels, rendered.nonFiniteSamples) };
 }
 } // namespace
 

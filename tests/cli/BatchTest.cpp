@@ -129,3 +129,46 @@ TEST_F (Batch, ShowsOneProgressLineForTheWholeBatch)
     ASSERT_EQ (lines.size(), 1u) << result.err; // the bad file's error, after the wiped bar
     EXPECT_NE (lines[0].find ("dravlen2lite-render: error: INPUT"), std::string::npos) << lines[0];
 }
+
+// An input that lies in the output folder under the name another input's output takes is never
+// written, whichever of the two comes first and however many workers run.
+TEST (BatchInputs, AreNeverWrittenWhateverTheOrder)
+{
+    TemporaryFolder folder;
+    (folder / "in").createDirectory();
+    (folder / "out").createDirectory();
+    writeAudio (folder / "in/take.wav", testSignal (2, 44100.0, 0.5), 44100.0, 16);
+    writeAudio (folder / "out/take.wav", testSignal (1, 44100.0, 0.3), 44100.0, 24);
+    writeAudio (folder / "in/other.wav", testSignal (2, 44100.0, 0.2), 44100.0, 16);
+    const auto before = contentsOf (folder / "out/take.wav");
+
+    for (const auto& order : std::vector<std::vector<std::string>>{ { "in/take.wav", "out/take.wav", "in/other.wav" },
+                                                                    { "out/take.wav", "in/take.wav", "in/other.wav" } })
+        for (const auto* jobs : { "1", "2" })
+        {
+            SCOPED_TRACE (order[0] + " first, -j " + jobs);
+            std::vector<std::string> arguments{ "-q", "-j", jobs, "-o", folder.path ("out") };
+            for (const auto& name : order)
+                arguments.push_back (folder.path (name));
+            const auto result = ToolProcess::run (arguments);
+            EXPECT_EQ (result.exitCode, 1);
+            EXPECT_EQ (ToolProcess::lines (result.err).size(), 2u) << result.err;
+            EXPECT_TRUE (contentsOf (folder / "out/take.wav") == before);
+            EXPECT_TRUE ((folder / "out/other.wav").existsAsFile());
+            EXPECT_EQ (namesIn (folder / "out"), (std::vector<std::string>{ "other.wav", "take.wav" }));
+        }
+}
+
+// A missing output folder is made, parents and all, as mkdir -p makes it.
+TEST (BatchFolder, IsMadeWhenMissing)
+{
+    TemporaryFolder folder;
+    writeAudio (folder / "a.wav", testSignal (2, 44100.0, 0.2), 44100.0, 16);
+    const auto result = ToolProcess::run ({ "-q", "-o", folder.path ("rendered/new") + "/", folder.path ("a.wav") });
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE ((folder / "rendered/new/a.wav").existsAsFile());
+
+    const auto onAFile = ToolProcess::run ({ "-q", "-o", folder.path ("a.wav"), folder.path ("a.wav") });
+    EXPECT_EQ (onAFile.exitCode, 1);
+    EXPECT_NE (onAFile.err.find ("is not a folder"), std::string::npos) << onAFile.err;
+}
