@@ -8,6 +8,7 @@
 #include "core/ParameterTable.h"
 #include "presets/PresetCodec.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetFormat.h"
 #include "presets/PresetLocation.h"
 
 #include <algorithm>
@@ -192,13 +193,64 @@ juce::Result loadPreset (ParameterManager& parameters, const juce::String& given
     if (! text.ok())
         return juce::Result::fail (juce::String::fromUTF8 (text.error().message.c_str()));
 
-    const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters.size()));
+    const auto values = PresetCodec::decode (text.value());
     if (! values.ok())
         return juce::Result::fail ("preset \"" + path + "\" is not a " + PresetLocation::productName
                                    + " preset (its first line must read \"" + PresetLocation::productName + "\")");
 
     parameters.applySetting (values.value());
     return juce::Result::ok();
+}
+
+// Printable ASCII as it is, every other byte as \xNN: a line of a file may hold anything.
+juce::String visibleBytes (const std::string& bytes)
+{
+    juce::String text;
+    for (const auto byte : bytes)
+    {
+        const auto code = static_cast<unsigned char> (byte);
+        if (code >= 0x20 && code < 0x7F && code != '\\')
+            text << juce::String::charToString (static_cast<juce::juce_wchar> (code));
+        else
+            text << "\\x" << juce::String::toHexString (static_cast<int> (code)).paddedLeft ('0', 2).toUpperCase();
+    }
+    return text;
+}
+
+// What a hand-edited preset made the renderer do that its text does not show: ids it ignored and
+// values read leniently. Said once a run, whatever the number of processors loading the file.
+void notePresetReading (const RenderRequest& request, const ParameterSettings::Table& table, std::ostream& errors)
+{
+    if (request.presetPath.isEmpty())
+        return;
+    const auto located = PresetFiles::locate (request.presetPath.toStdString(), PresetLocation::defaultPresetFolder());
+    const auto text = located.ok() ? PresetFiles::read (located.value()) : PresetResult<std::string> (PresetError{});
+    if (! text.ok())
+        return;
+
+    const auto say = [&] (const char* kind, const juce::String& what)
+    { errors << CommandLine::toolName << ": " << kind << ": preset: " << what << std::endl; };
+
+    for (const auto& entry : PresetCodec::entryTexts (text.value()))
+    {
+        const auto* data = PresetCodec::canNameAParameter (entry.id)
+                               ? ParameterSettings::find (table, juce::String (entry.id.c_str()))
+                               : nullptr;
+        if (data == nullptr)
+            say ("note", "ignored the entry \"" + visibleBytes (entry.id) + "\", which names no parameter");
+        if (PresetFormat::isPlainNumber (entry.value))
+            continue;
+
+        const auto value = PresetFormat::parseValue (entry.value);
+        auto reading = "the value \"" + visibleBytes (entry.value) + "\" of \"" + visibleBytes (entry.id)
+                       + "\" is not a plain number; it was read as " + ParameterSettings::formatNumber (value);
+        if (data != nullptr)
+            reading << " (" << data->id << "="
+                    << ParameterSettings::formatValue (*data,
+                                                       data->range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value)))
+                    << ")";
+        say ("warning", reading);
+    }
 }
 
 juce::Result configure (DravlenProcessor& processor, const RenderRequest& request)
@@ -388,7 +440,10 @@ juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcesso
 {
     const auto& table = processor.getParameterTable();
     if (! request.quiet)
+    {
+        notePresetReading (request, table, errors);
         noteSnappedSettings (request, table, errors);
+    }
     return ParameterSettings::describeCurrent (table, processor.getParameterManager());
 }
 

@@ -4,6 +4,7 @@
 #include "presets/PresetLocation.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace PresetCodec
@@ -26,30 +27,66 @@ bool canBeAnId (const std::string& line)
     return ! line.empty() && line.size() <= longestId
            && std::all_of (line.begin(), line.end(), [] (char c) { return c >= ' ' && c <= '~'; });
 }
-} // namespace
 
-PresetResult<PresetValues> decode (std::string_view text, std::size_t entryLimit)
+// Calls take (id, value) for each entry read, after the first line was found to be the product name.
+template <typename Take> bool readEntries (std::string_view text, std::size_t entryLimit, Take take)
 {
     std::istringstream in{ std::string (withoutByteOrderMark (text)) };
 
     if (PresetFormat::readLine (in) != PresetLocation::productName)
-        return PresetError{ std::string ("This is not a ") + PresetLocation::productName + " preset!" };
+        return false;
 
     const auto count = std::max (0, PresetFormat::parseEntryCount (PresetFormat::readLine (in)));
     const auto entries = std::min (static_cast<std::size_t> (count), entryLimit);
 
-    PresetValues values;
-
     for (std::size_t entry = 0; entry < entries && in.peek() != std::char_traits<char>::eof(); ++entry)
     {
-        const auto id = PresetFormat::readLine (in);
-        const auto value = PresetFormat::parseValue (PresetFormat::readLine (in));
-
-        if (canBeAnId (id))
-            values.emplace_back (juce::String::fromUTF8 (id.c_str(), static_cast<int> (id.size())), value);
+        auto id = PresetFormat::trimBlanks (PresetFormat::readLine (in));
+        take (std::move (id), PresetFormat::trimBlanks (PresetFormat::readLine (in)));
     }
+    return true;
+}
 
+PresetResult<PresetValues> decodeUpTo (std::string_view text, std::size_t entryLimit)
+{
+    PresetValues values;
+    const auto isPreset =
+        readEntries (text, entryLimit,
+                     [&] (const std::string& id, const std::string& value)
+                     {
+                         if (canBeAnId (id))
+                             values.emplace_back (juce::String::fromUTF8 (id.c_str(), static_cast<int> (id.size())),
+                                                  PresetFormat::parseValue (value));
+                     });
+    if (! isPreset)
+        return PresetError{ std::string ("This is not a ") + PresetLocation::productName + " preset!" };
     return values;
+}
+} // namespace
+
+bool canNameAParameter (const std::string& idLine)
+{
+    return canBeAnId (idLine);
+}
+
+PresetResult<PresetValues> decode (std::string_view text, std::size_t entryLimit)
+{
+    return decodeUpTo (text, entryLimit);
+}
+
+PresetResult<PresetValues> decode (std::string_view text)
+{
+    return decodeUpTo (text, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<EntryText> entryTexts (std::string_view text)
+{
+    std::vector<EntryText> entries;
+    readEntries (text, std::numeric_limits<std::size_t>::max(),
+                 [&] (std::string id, std::string value) {
+                     entries.push_back ({ std::move (id), std::move (value) });
+                 });
+    return entries;
 }
 
 std::string encode (const PresetValues& values)

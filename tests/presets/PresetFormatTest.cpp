@@ -200,3 +200,36 @@ TEST (PresetCodec, RefusesATextWhoseFirstLineIsNotTheProductName)
                      .ok())
         << "a byte-order mark is no part of the line";
 }
+
+TEST (PresetFormat, TellsPlainNumbersFromWhatOnlyTheLenientReadingTakes)
+{
+    for (const std::string plain : { "0", "1", "0.5", "-1", "+0.25", ".5", "5.", "1e-05", "2E+3", "0.501042" })
+        EXPECT_TRUE (PresetFormat::isPlainNumber (plain)) << plain;
+    for (const std::string other :
+         { "", "0,5", "abc", "0.25abc", " 0.5", "nan", "inf", "1e", "e5", ".", "-", "0x1p-2", "1.2.3", "0.5\xc3" })
+        EXPECT_FALSE (PresetFormat::isPlainNumber (other)) << other;
+}
+
+TEST (PresetFormat, TrimsBlanksAtBothEndsOnly)
+{
+    EXPECT_EQ (PresetFormat::trimBlanks (" \tgain Id \t "), "gain Id");
+    EXPECT_EQ (PresetFormat::trimBlanks ("  "), "");
+    EXPECT_EQ (PresetFormat::trimBlanks ("x"), "x");
+}
+
+// Without a limit every announced entry is read, so an extra (newer) id costs no real one; blanks
+// around the lines are no part of them, while the product line stays exact.
+TEST (PresetCodec, ReadsEveryAnnouncedEntryWithBlanksTrimmed)
+{
+    const std::string text = "Dravlen2Lite\n 3 \nnewerId\n1\n gainId \t\n 0.25 \npowerId\n0\nignored\n1\n";
+    const auto decoded = PresetCodec::decode (text);
+    ASSERT_TRUE (decoded.ok());
+    EXPECT_EQ (decoded.value(), (PresetValues{ { "newerId", 1.0f }, { "gainId", 0.25f }, { "powerId", 0.0f } }));
+    EXPECT_EQ (PresetCodec::decode (text, 2).value().size(), 2u) << "a caller's limit still holds";
+
+    const auto texts = PresetCodec::entryTexts (text + "\xff\n0,5\n");
+    ASSERT_EQ (texts.size(), 3u);
+    EXPECT_EQ (texts[1].id, "gainId");
+    EXPECT_EQ (texts[1].value, "0.25");
+    EXPECT_TRUE (PresetCodec::entryTexts ("Dravlen2Lite \n1\na\n1\n").empty());
+}
