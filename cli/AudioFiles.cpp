@@ -1,5 +1,6 @@
 #include "cli/AudioFiles.h"
 
+#include "cli/NativePaths.h"
 #include "cli/OutputFiles.h"
 #include "cli/PcmFiles.h"
 #include "cli/demo/DemoSignal.h"
@@ -57,7 +58,7 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
     };
 
     OpenedFile opened;
-    auto stream = file.createInputStream();
+    auto stream = NativePaths::openForReading (file);
     if (stream == nullptr)
         return Answer::failure ("cannot read " + name.fromFirstOccurrenceOf (" ", false, false));
 
@@ -76,12 +77,12 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
         stream.reset();
         auto* flac = manager.findFormatForFileExtension ("flac");
         std::unique_ptr<juce::AudioFormatReader> reader;
-        if (auto in = file.createInputStream(); in != nullptr && flac != nullptr)
+        if (auto in = NativePaths::openForReading (file); in != nullptr && flac != nullptr)
             reader.reset (flac->createReaderFor (in.release(), true));
         if (reader == nullptr)
             return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
 
-        const auto readable = PcmFiles::decodableFlacFrames (file.createInputStream());
+        const auto readable = PcmFiles::decodableFlacFrames (NativePaths::openForReading (file));
         if (readable.has_value() && *readable < reader->lengthInSamples && reader->sampleRate > 0.0)
             return cutShort (reader->lengthInSamples, *readable, reader->sampleRate);
         opened.reader = PcmFiles::exactScale (std::move (reader));

@@ -1,5 +1,7 @@
 #include "cli/RenderJob.h"
 
+#include "cli/JsonText.h"
+#include "cli/NativePaths.h"
 #include "cli/OutputFiles.h"
 #include "cli/Report.h"
 
@@ -173,12 +175,12 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
                                                       FilePaths::resolve (request.inputPaths[i]).getFullPathName());
                 json.getDynamicObject()->setProperty ("error", outcomes[i].error);
             }
-            out << juce::JSON::toString (json, true) << "\n";
+            out << JsonText::write (json) << "\n";
         }
     }
 
     if (! request.json && ! request.quiet)
-        out << batchTable (request.inputPaths, outcomes, workers);
+        out << NativePaths::visible (batchTable (request.inputPaths, outcomes, workers));
     out << std::flush;
     return status;
 }

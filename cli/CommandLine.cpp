@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/NativePaths.h"
 #include "cli/RenderPlot.h"
 #include "cli/demo/DemoSignal.h"
 #include "core/ParameterTable.h"
@@ -390,7 +391,7 @@ Outcome<RenderRequest> parse (const juce::StringArray& arguments, const Paramete
 
 juce::String errorLine (const juce::String& message)
 {
-    return juce::String (toolName) + ": error: " + message;
+    return juce::String (toolName) + ": error: " + NativePaths::visible (message);
 }
 
 juce::String helpText()

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/NativePaths.h"
 #include "cli/RenderJob.h"
 #include "core/ParameterTable.h"
 
@@ -12,7 +13,7 @@ int main (int argc, char* argv[])
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+        arguments.add (NativePaths::fromBytes (argv[i]));
 
     const auto table = createParameterTable();
     const auto request = CommandLine::parse (arguments, table);

@@ -1,5 +1,6 @@
 #include "cli/OutputFiles.h"
 
+#include "cli/NativePaths.h"
 #include "presets/FileReplacement.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace
 std::optional<struct stat> statusOf (const juce::File& file)
 {
     struct stat status = {};
-    if (stat (file.getFullPathName().toRawUTF8(), &status) != 0)
+    if (stat (NativePaths::toBytes (file).c_str(), &status) != 0)
         return std::nullopt;
     return status;
 }
@@ -39,11 +40,11 @@ juce::String canonicalPath (const juce::File& file)
 {
     char resolved[PATH_MAX];
 
-    if (realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
-        return juce::String::fromUTF8 (resolved);
+    if (realpath (NativePaths::toBytes (file).c_str(), resolved) != nullptr)
+        return NativePaths::fromBytes (resolved);
 
-    if (realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), resolved) != nullptr)
-        return juce::String::fromUTF8 (resolved) + "/" + file.getFileName();
+    if (realpath (NativePaths::toBytes (file.getParentDirectory()).c_str(), resolved) != nullptr)
+        return NativePaths::fromBytes (resolved) + "/" + file.getFileName();
 
     return file.getFullPathName();
 }
@@ -71,7 +72,7 @@ juce::Result checkReadable (const juce::File& file, const juce::String& role)
     if (! S_ISREG (status->st_mode))
         return failure ("it is not a regular file");
 
-    const auto descriptor = open (file.getFullPathName().toRawUTF8(), O_RDONLY);
+    const auto descriptor = open (NativePaths::toBytes (file).c_str(), O_RDONLY);
     if (descriptor < 0)
         return failure (systemReason());
     close (descriptor);
@@ -91,7 +92,7 @@ juce::Result checkWritable (const juce::File& target, const juce::String& role)
         return failure ("its folder " + quoted (folder) + " does not exist");
     if (! S_ISDIR (folderStatus->st_mode))
         return failure (quoted (folder) + " is not a folder");
-    if (access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+    if (access (NativePaths::toBytes (folder).c_str(), W_OK | X_OK) != 0)
         return failure ("its folder is not writable (" + systemReason() + ")");
 
     if (const auto status = statusOf (target))
@@ -107,13 +108,16 @@ juce::Result checkWritable (const juce::File& target, const juce::String& role)
 
 juce::Result makeFolder (const juce::File& folder, const juce::String& role)
 {
-    if (folder.isDirectory())
-        return juce::Result::ok();
-    if (folder.exists())
-        return juce::Result::fail (role + " " + quoted (folder) + " is not a folder");
-    if (const auto made = folder.createDirectory(); made.failed())
-        return juce::Result::fail ("cannot make the " + role + " folder " + quoted (folder) + ": "
-                                   + made.getErrorMessage().toLowerCase());
+    if (const auto status = statusOf (folder))
+        return S_ISDIR (status->st_mode) ? juce::Result::ok()
+                                         : juce::Result::fail (role + " " + quoted (folder) + " is not a folder");
+
+    if (folder.getParentDirectory() != folder)
+        if (const auto parent = makeFolder (folder.getParentDirectory(), role); parent.failed())
+            return parent;
+
+    if (mkdir (NativePaths::toBytes (folder).c_str(), 0777) != 0 && errno != EEXIST)
+        return juce::Result::fail ("cannot make the " + role + " folder " + quoted (folder) + ": " + systemReason());
     return juce::Result::ok();
 }
 
@@ -135,7 +139,7 @@ namespace
 // it keeps the links, exactly as a preset save does.
 juce::File destinationOf (const juce::File& file)
 {
-    return juce::File (FileReplacement::finalTarget (file.getFullPathName().toStdString()));
+    return juce::File (NativePaths::fromBytes (FileReplacement::finalTarget (NativePaths::toBytes (file))));
 }
 
 // The mode a replaced file keeps, or the one a new file gets under this process's umask.
@@ -234,14 +238,14 @@ Outcome<std::unique_ptr<PendingFile>> PendingFile::create (const juce::File& tar
     std::unique_ptr<PendingFile> pending (new PendingFile (target, role));
     const auto destination = destinationOf (target);
 
-    auto pattern = destination.getSiblingFile ("." + destination.getFileName() + ".XXXXXX").getFullPathName();
-    std::vector<char> path (pattern.toRawUTF8(), pattern.toRawUTF8() + pattern.getNumBytesAsUTF8() + 1);
+    auto pattern = NativePaths::toBytes (destination.getSiblingFile ("." + destination.getFileName() + ".XXXXXX"));
+    std::vector<char> path (pattern.c_str(), pattern.c_str() + pattern.size() + 1);
     pending->descriptor = mkstemp (path.data());
 
     if (pending->descriptor < 0)
         return Answer::failure ("cannot write " + role + " " + quoted (target) + ": " + systemReason());
 
-    pending->temporary = juce::File (juce::String::fromUTF8 (path.data()));
+    pending->temporary = juce::File (NativePaths::fromBytes (path.data()));
     pending->destination = destination;
 
     if (fchmod (pending->descriptor, modeFor (destination)) != 0)
@@ -261,7 +265,7 @@ PendingFile::~PendingFile()
     if (descriptor >= 0)
         ::close (descriptor);
     if (! moved && temporary != juce::File())
-        unlink (temporary.getFullPathName().toRawUTF8());
+        unlink (NativePaths::toBytes (temporary).c_str());
 }
 
 std::unique_ptr<juce::OutputStream> PendingFile::createStream()
@@ -308,7 +312,7 @@ juce::Result PendingFile::moveIntoPlace()
         if (const auto done = complete(); done.failed())
             return done;
 
-    if (rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+    if (rename (NativePaths::toBytes (temporary).c_str(), NativePaths::toBytes (destination).c_str()) != 0)
         return juce::Result::fail ("cannot write " + role + " " + quoted (target)
                                    + ": cannot move the finished file into place (" + systemReason() + ")");
 

@@ -1,6 +1,8 @@
 #include "cli/RenderJob.h"
 
 #include "cli/AudioFiles.h"
+#include "cli/JsonText.h"
+#include "cli/NativePaths.h"
 #include "cli/OutputFiles.h"
 #include "cli/RenderPlot.h"
 #include "cli/Report.h"
@@ -177,7 +179,7 @@ void noteSnappedSettings (const RenderRequest& request, const ParameterSettings:
 // names gets its value, every other one its default; a file that is not a preset changes nothing.
 juce::Result loadPreset (ParameterManager& parameters, const juce::String& given)
 {
-    const auto located = PresetFiles::locate (given.toStdString(), PresetLocation::defaultPresetFolder());
+    const auto located = PresetFiles::locate (NativePaths::toBytes (given), PresetLocation::defaultPresetFolder());
     if (! located.ok())
     {
         // A path with a folder is only that path: say exactly why it cannot be read.
@@ -185,13 +187,13 @@ juce::Result loadPreset (ParameterManager& parameters, const juce::String& given
             if (const auto readable = FilePaths::checkReadable (FilePaths::resolve (given), "preset");
                 readable.failed())
                 return readable;
-        return juce::Result::fail (juce::String::fromUTF8 (located.error().message.c_str()));
+        return juce::Result::fail (NativePaths::fromBytes (located.error().message));
     }
 
-    const auto path = juce::String::fromUTF8 (located.value().c_str());
+    const auto path = NativePaths::fromBytes (located.value());
     const auto text = PresetFiles::read (located.value());
     if (! text.ok())
-        return juce::Result::fail (juce::String::fromUTF8 (text.error().message.c_str()));
+        return juce::Result::fail (NativePaths::fromBytes (text.error().message));
 
     const auto values = PresetCodec::decode (text.value());
     if (! values.ok())
@@ -223,7 +225,8 @@ void notePresetReading (const RenderRequest& request, const ParameterSettings::T
 {
     if (request.presetPath.isEmpty())
         return;
-    const auto located = PresetFiles::locate (request.presetPath.toStdString(), PresetLocation::defaultPresetFolder());
+    const auto located =
+        PresetFiles::locate (NativePaths::toBytes (request.presetPath), PresetLocation::defaultPresetFolder());
     const auto text = located.ok() ? PresetFiles::read (located.value()) : PresetResult<std::string> (PresetError{});
     if (! text.ok())
         return;
@@ -465,9 +468,9 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     if (outcome.status != CommandLine::rendered)
         errors << CommandLine::errorLine (outcome.error) << std::endl;
     else if (request.json)
-        out << juce::JSON::toString (outcome.json, true) << std::endl;
+        out << JsonText::write (outcome.json) << std::endl;
     else if (! request.quiet)
-        out << outcome.summary << std::flush;
+        out << NativePaths::visible (outcome.summary) << std::flush;
 
     return outcome.status;
 }

@@ -330,10 +330,16 @@ juce::var levelsJson (const SignalLevels& levels, const LoudnessMeter& loudness)
 
 juce::var toJson (const RenderFacts& facts)
 {
-    auto settings = object ({});
+    // Each setting as typed, and beside it as a script uses it: switches as booleans, others as numbers.
+    auto settings = object ({}), settingValues = object ({});
     for (const auto& setting : facts.settings)
-        settings.getDynamicObject()->setProperty (setting.upToFirstOccurrenceOf ("=", false, false),
-                                                  setting.fromFirstOccurrenceOf ("=", false, false));
+    {
+        const auto id = setting.upToFirstOccurrenceOf ("=", false, false);
+        const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
+        settings.getDynamicObject()->setProperty (id, text);
+        settingValues.getDynamicObject()->setProperty (
+            id, text == "on" || text == "off" ? juce::var (text == "on") : juce::var (text.getDoubleValue()));
+    }
 
     const auto seconds = static_cast<double> (facts.numSamples) / facts.sampleRate;
     return object ({ { "input", facts.input },
@@ -346,6 +352,7 @@ juce::var toJson (const RenderFacts& facts)
                      { "seconds", seconds },
                      { "blockSize", facts.blockSize },
                      { "settings", settings },
+                     { "settingValues", settingValues },
                      { "inputLevels", levelsJson (facts.inputLevels, facts.inputLoudness) },
                      { "outputLevels", levelsJson (facts.outputLevels, facts.outputLoudness) },
                      { "processingSeconds", facts.processingSeconds },
