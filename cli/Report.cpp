@@ -2,8 +2,6 @@
 
 #include "cli/RenderPlot.h"
 
-#include <ebur128.h>
-
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -37,91 +35,6 @@ void SignalLevels::add (const juce::AudioBuffer<float>& block)
     }
 
     numSamples += count;
-}
-
-struct LoudnessMeter::State
-{
-    ebur128_state* meter = nullptr;
-};
-
-LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate)
-    : state (std::make_unique<State>())
-    , framesToNextStep (std::max<juce::int64> (1, juce::roundToInt (sampleRate * shortTermStepSeconds)))
-    , stepFrames (framesToNextStep)
-{
-    state->meter = ebur128_init (static_cast<unsigned int> (numChannels), static_cast<unsigned long> (sampleRate),
-                                 EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_S);
-    // A mono file is heard from both speakers: measured as the standard's dual mono.
-    if (state->meter != nullptr && numChannels == 1)
-        ebur128_set_channel (state->meter, 0, EBUR128_DUAL_MONO);
-}
-
-LoudnessMeter::~LoudnessMeter()
-{
-    if (state->meter != nullptr)
-        ebur128_destroy (&state->meter);
-}
-
-void LoudnessMeter::add (const juce::AudioBuffer<float>& block)
-{
-    for (int start = 0; start < block.getNumSamples();)
-    {
-        const auto count = static_cast<int> (std::min<juce::int64> (framesToNextStep, block.getNumSamples() - start));
-        addFrames (block, start, count);
-        start += count;
-        framesToNextStep -= count;
-
-        if (framesToNextStep == 0)
-        {
-            double lufs = -HUGE_VAL;
-            if (state->meter != nullptr)
-                ebur128_loudness_shortterm (state->meter, &lufs);
-            shortTerm.push_back (lufs);
-            framesToNextStep = stepFrames;
-        }
-    }
-}
-
-void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start, int count)
-{
-    if (state->meter == nullptr || count == 0)
-        return;
-
-    const auto numChannels = block.getNumChannels();
-    interleaved.resize (static_cast<size_t> (count * numChannels));
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < count; ++i)
-            interleaved[static_cast<size_t> (i * numChannels + channel)] = block.getSample (channel, start + i);
-
-    ebur128_add_frames_float (state->meter, interleaved.data(), static_cast<size_t> (count));
-}
-
-double LoudnessMeter::integratedLufs() const
-{
-    double lufs = -HUGE_VAL;
-    if (state->meter != nullptr)
-        ebur128_loudness_global (state->meter, &lufs);
-    return lufs;
-}
-
-double LoudnessMeter::rangeLu() const
-{
-    double range = 0.0;
-    if (state->meter != nullptr)
-        ebur128_loudness_range (state->meter, &range);
-    return range;
-}
-
-double LoudnessMeter::truePeakDbtp() const
-{
-    double highest = 0.0;
-    for (unsigned int channel = 0; state->meter != nullptr && channel < state->meter->channels; ++channel)
-    {
-        double peak = 0.0;
-        if (ebur128_true_peak (state->meter, channel, &peak) == EBUR128_SUCCESS)
-            highest = std::max (highest, peak);
-    }
-    return toDecibels (highest);
 }
 
 double SignalLevels::peakDecibels (int channel) const noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/Loudness.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -102,39 +104,6 @@ private:
 
 // The few lines printed after a render: what went in and out, the settings, the levels of both
 // signals per channel, and how much faster than real time the processor ran.
-// Loudness of a whole signal as EBU R128 measures it (ITU-R BS.1770 K-weighting and gating), fed
-// block by block, with the short-term loudness every tenth of a second for the plot.
-class LoudnessMeter
-{
-public:
-    static constexpr double shortTermStepSeconds = 0.1;
-
-    LoudnessMeter (int numChannels, double sampleRate);
-    ~LoudnessMeter();
-
-    void add (const juce::AudioBuffer<float>& block);
-
-    // LUFS, LU and dBTP; minus infinity where silence gives no reading.
-    double integratedLufs() const;
-    double rangeLu() const;
-    double truePeakDbtp() const;
-
-    // LUFS, one value per step, over the three seconds up to it.
-    const std::vector<double>& shortTermLufs() const noexcept { return shortTerm; }
-
-private:
-    void addFrames (const juce::AudioBuffer<float>& block, int start, int count);
-
-    struct State;
-    std::unique_ptr<State> state;
-    std::vector<float> interleaved;
-    std::vector<double> shortTerm;
-    juce::int64 framesToNextStep;
-    juce::int64 stepFrames;
-
-    JUCE_DECLARE_NON_COPYABLE (LoudnessMeter)
-};
-
 struct RenderFacts
 {
     juce::String input;        // a description, such as the path or "demo signal"

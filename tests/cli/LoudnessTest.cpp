@@ -29,18 +29,26 @@ double kWeightingPowerGain (double frequency)
     return std::norm (shelf * highPass);
 }
 
-// Sines at the given frequencies and peak amplitudes, in every channel, with fixed random phases.
+// Sines at the given frequencies and peak amplitudes, in every channel, with fixed random phases,
+// faded in and out over 5 ms: a tone switched on at once is a step, and a band-limited step
+// overshoots the tone's peak.
 juce::AudioBuffer<float> tones (int numChannels, double seconds, const std::vector<std::pair<double, double>>& partials)
 {
     juce::AudioBuffer<float> buffer (numChannels, static_cast<int> (seconds * rate));
     buffer.clear();
     juce::Random random (1770);
+    const auto fade = [&] (int i)
+    {
+        const auto edge = std::min (i, buffer.getNumSamples() - 1 - i) / (0.005 * rate);
+        return edge >= 1.0 ? 1.0 : 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * edge);
+    };
     for (const auto& [frequency, amplitude] : partials)
     {
         const auto phase = random.nextDouble() * twoPi;
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const auto sample = static_cast<float> (amplitude * std::sin (twoPi * frequency * i / rate + phase));
+            const auto sample =
+                static_cast<float> (fade (i) * amplitude * std::sin (twoPi * frequency * i / rate + phase));
             for (int channel = 0; channel < numChannels; ++channel)
                 buffer.addSample (channel, i, sample);
         }
