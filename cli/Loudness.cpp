@@ -91,26 +91,63 @@ void LoudnessMeter::add (const juce::AudioBuffer<float>& block)
     }
 }
 
+namespace
+{
+// One channel's K-weighting, transposed direct form II, the shelf then the high-pass.
+struct Weighting
+{
+    const double* shelf; // b0 b1 b2 a1 a2
+    const double* highPass;
+
+    double operator() (double x, double* state) const noexcept
+    {
+        const auto shelved = shelf[0] * x + state[0];
+        state[0] = shelf[1] * x - shelf[3] * shelved + state[1];
+        state[1] = shelf[2] * x - shelf[4] * shelved;
+        const auto weighted = highPass[0] * shelved + state[2];
+        state[2] = highPass[1] * shelved - highPass[3] * weighted + state[3];
+        state[3] = highPass[2] * shelved - highPass[4] * weighted;
+        return weighted;
+    }
+};
+} // namespace
+
 void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start, int count)
 {
-    const auto sh = shelf;
-    const auto hp = highPass;
+    const double shelfCoefficients[] = { shelf.b0, shelf.b1, shelf.b2, shelf.a1, shelf.a2 };
+    const double highPassCoefficients[] = { highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2 };
+    const Weighting weigh{ shelfCoefficients, highPassCoefficients };
+    const auto numChannels = std::min (block.getNumChannels(), static_cast<int> (filters.size()));
 
-    for (int channel = 0; channel < std::min (block.getNumChannels(), static_cast<int> (filters.size())); ++channel)
+    // Two channels side by side: each filter waits on its own last output, so two chains in one
+    // loop run at nearly the speed of one.
+    int channel = 0;
+    for (; channel + 1 < numChannels; channel += 2)
+    {
+        auto first = filters[(size_t)channel], second = filters[(size_t)channel + 1];
+        const auto* left = block.getReadPointer (channel, start);
+        const auto* right = block.getReadPointer (channel + 1, start);
+        double sumFirst = 0.0, sumSecond = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto a = weigh (left[i], first.state);
+            const auto b = weigh (right[i], second.state);
+            sumFirst += a * a;
+            sumSecond += b * b;
+        }
+        filters[(size_t)channel] = first;
+        filters[(size_t)channel + 1] = second;
+        stepSum += channelWeight * (sumFirst + sumSecond);
+    }
+
+    for (; channel < numChannels; ++channel)
     {
         auto state = filters[(size_t)channel];
         const auto* samples = block.getReadPointer (channel, start);
         double sum = 0.0;
         for (int i = 0; i < count; ++i)
         {
-            // Transposed direct form II, the shelf then the high-pass.
-            const double x = samples[i];
-            const auto shelved = sh.b0 * x + state.s1;
-            state.s1 = sh.b1 * x - sh.a1 * shelved + state.s2;
-            state.s2 = sh.b2 * x - sh.a2 * shelved;
-            const auto weighted = hp.b0 * shelved + state.h1;
-            state.h1 = hp.b1 * shelved - hp.a1 * weighted + state.h2;
-            state.h2 = hp.b2 * shelved - hp.a2 * weighted;
+            const auto weighted = weigh (samples[i], state.state);
             sum += weighted * weighted;
         }
         filters[(size_t)channel] = state;

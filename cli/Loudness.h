@@ -36,7 +36,7 @@ private:
     };
     struct FilterState
     {
-        double s1 = 0.0, s2 = 0.0, h1 = 0.0, h2 = 0.0;
+        double state[4] = {}; // the shelf's two, then the high-pass's two
     };
 
     void addFrames (const juce::AudioBuffer<float>& block, int start, int count);

@@ -134,6 +134,7 @@ struct Measurements
         , outputOverview (totalSamples, plotColumns)
         , inputLoudness (numChannels, sampleRate)
         , outputLoudness (numChannels, sampleRate)
+        , plotting (plotColumns > 1)
     {
     }
 
@@ -141,8 +142,11 @@ struct Measurements
     {
         inputLevels.add (in);
         outputLevels.add (out);
-        inputOverview.add (in);
-        outputOverview.add (out);
+        if (plotting)
+        {
+            inputOverview.add (in);
+            outputOverview.add (out);
+        }
         inputLoudness.add (in);
         outputLoudness.add (out);
     }
@@ -150,6 +154,7 @@ struct Measurements
     SignalLevels inputLevels, outputLevels;
     SignalOverview inputOverview, outputOverview;
     LoudnessMeter inputLoudness, outputLoudness;
+    bool plotting;
 };
 
 // A value between two steps is stored at the nearer one; say so rather than let the user believe

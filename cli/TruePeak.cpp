@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -34,18 +35,38 @@ double kernel (double t)
     return sinc * window;
 }
 
-// out[m] = sum over i of weights[i] * in[m + i]: the one loop all the time goes into, built for
-// the widest vector unit the machine has.
+constexpr int lanes = 16; // outputs computed together, held in registers
+using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
+
+// For every position m: the three quarter points (out[q][m] = sum over i of weights[q][i] *
+// in[m + i]) and the highest magnitude of those and the middle sample. The one loop all the time
+// goes into, built for the widest vector unit the machine has. `in` holds count rounded up to
+// whole lanes plus a window's worth of samples.
 __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
-convolve (const float* in, const float* weights, float* out, int count)
+quarterPoints (const float* in, const float* const* weights, float* const* out, float* highest, int count)
 {
-    std::fill (out, out + count, 0.0f);
-    for (int i = 0; i < TruePeak::taps; ++i)
+    for (int m = 0; m < count; m += lanes)
     {
-        const auto weight = weights[i];
-        const auto* source = in + i;
-        for (int m = 0; m < count; ++m)
-            out[m] += weight * source[m];
+        Lanes first = {}, second = {}, third = {}, samples, middle;
+        for (int i = 0; i < TruePeak::taps; ++i)
+        {
+            std::memcpy (&samples, in + m + i, sizeof (Lanes));
+            first += weights[0][i] * samples;
+            second += weights[1][i] * samples;
+            third += weights[2][i] * samples;
+        }
+        std::memcpy (out[0] + m, &first, sizeof (Lanes));
+        std::memcpy (out[1] + m, &second, sizeof (Lanes));
+        std::memcpy (out[2] + m, &third, sizeof (Lanes));
+        std::memcpy (&middle, in + m + TruePeak::taps / 2 - 1, sizeof (Lanes));
+        middle = middle < 0.0f ? -middle : middle;
+        first = first < 0.0f ? -first : first;
+        second = second < 0.0f ? -second : second;
+        third = third < 0.0f ? -third : third;
+        first = first > second ? first : second;
+        third = third > middle ? third : middle;
+        const Lanes most = first > third ? first : third;
+        std::memcpy (highest + m, &most, sizeof (Lanes));
     }
 }
 } // namespace
@@ -60,6 +81,14 @@ TruePeak::TruePeak()
         for (int i = 0; i < taps; ++i)
             table[(size_t)p][(size_t)i] = static_cast<float> (
                 kernel (static_cast<double> (i - (taps / 2 - 1)) - static_cast<double> (p) / phases));
+
+    for (const auto& weights : table)
+    {
+        float sum = 0.0f;
+        for (const auto weight : weights)
+            sum += std::abs (weight);
+        reachGain = std::max (reachGain, sum * 1.001f);
+    }
 }
 
 float TruePeak::interpolate (int position, int phase) const noexcept
@@ -88,21 +117,38 @@ void TruePeak::refine (int position, int bestPhase) noexcept
 // The positions 1 .. count of the buffer: each the interval after its window's middle sample.
 void TruePeak::scanBuffered (int count)
 {
-    for (int q = 0; q < 3; ++q)
-    {
-        quarter[q].resize ((size_t)count);
-        convolve (buffer.data() + 1, table[(size_t)((q + 1) * phases / 4)].data(), quarter[q].data(), count);
-    }
+    // No point can exceed the loudest sample its windows reach times the filter's largest sum of
+    // magnitudes; a quiet stretch under a peak already found needs no interpolation at all.
+    float loudest = 0.0f;
+    for (const auto sample : buffer)
+        loudest = std::max (loudest, std::abs (sample));
+    if (loudest * reachGain < peak * searchMargin)
+        return;
+
+    const auto rounded = (count + lanes - 1) / lanes * lanes;
+    for (auto& points : quarter)
+        points.resize ((size_t)rounded);
+    coarse.resize ((size_t)rounded);
+
+    const float* weights[] = { table[phases / 4].data(), table[phases / 2].data(), table[3 * phases / 4].data() };
+    float* out[] = { quarter[0].data(), quarter[1].data(), quarter[2].data() };
+    quarterPoints (buffer.data() + 1, weights, out, coarse.data(), rounded);
+
+    // Most blocks lie well below the peak so far: only the others are looked at point by point.
+    const auto blockHighest = *std::max_element (coarse.begin(), coarse.begin() + count);
+    if (blockHighest < peak * searchMargin || blockHighest == 0.0f)
+        return;
 
     const auto* middle = buffer.data() + 1 + taps / 2 - 1;
     for (int m = 0; m < count; ++m)
     {
+        if (coarse[(size_t)m] < peak * searchMargin)
+            continue;
         const float points[] = { std::abs (middle[m]), std::abs (quarter[0][(size_t)m]),
                                  std::abs (quarter[1][(size_t)m]), std::abs (quarter[2][(size_t)m]) };
         const auto best = static_cast<int> (std::max_element (std::begin (points), std::end (points)) - points);
         peak = std::max (peak, points[best]);
-        if (points[best] >= peak * searchMargin && points[best] > 0.0f)
-            refine (m + 1, best * phases / 4);
+        refine (m + 1, best * phases / 4);
     }
 }
 
@@ -111,7 +157,9 @@ void TruePeak::add (const float* samples, int count)
     if (count <= 0)
         return;
     buffer.insert (buffer.end(), samples, samples + count);
+    buffer.resize (buffer.size() + lanes, 0.0f); // what the last whole lanes read past the end
     scanBuffered (count);
+    buffer.erase (buffer.end() - lanes, buffer.end());
     buffer.erase (buffer.begin(), buffer.end() - history);
 }
 

@@ -32,5 +32,7 @@ private:
     std::vector<Phase> table; // table[p][i]: weight of sample i of the window at offset p / phases
     std::vector<float> buffer;
     std::vector<float> quarter[3];
+    std::vector<float> coarse; // per position: the highest of its middle sample and quarter points
     float peak = 0.0f;
+    float reachGain = 0.0f; // the largest sum of weight magnitudes of any phase
 };
