@@ -10,12 +10,12 @@ pkg_check_modules(DRAVLEN_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile
 set(DRAVLEN_WEBSITE "https://www.zolmerton.com")
 set(DRAVLEN_LV2_URI "${DRAVLEN_WEBSITE}/plugins/dravlen2lite")
 
-# An instrumented build makes plug-in binaries that only load into instrumented hosts (and JUCE's
-# LV2 step loads the LV2 into its own helper), so it builds the Standalone alone.
+# An instrumented build makes plug-in binaries that only load into instrumented hosts, so it builds
+# the Standalone alone. The LV2 is our own front end (cmake/Lv2.cmake), not one of JUCE's formats.
 if(DRAVLEN_SANITIZE OR DRAVLEN_FUZZ)
     set(DRAVLEN_FORMATS Standalone)
 else()
-    set(DRAVLEN_FORMATS VST3 LV2 Standalone)
+    set(DRAVLEN_FORMATS VST3 Standalone)
 endif()
 
 juce_add_plugin(Dravlen2Lite
@@ -35,8 +35,6 @@ juce_add_plugin(Dravlen2Lite
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx Dynamics
-    LV2URI "${DRAVLEN_LV2_URI}"
-    LV2_SHARED_LIBRARY_NAME Dravlen2Lite
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_compile_features(Dravlen2Lite PUBLIC cxx_std_17)
@@ -52,9 +50,6 @@ target_compile_definitions(Dravlen2Lite PUBLIC
     JUCE_PLUGINHOST_LV2=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-
-# Debian's plug-in utilities fall back to the plug-in name when the shared code lacks the URI.
-target_compile_definitions(Dravlen2Lite PRIVATE JucePlugin_LV2URI="${DRAVLEN_LV2_URI}")
 
 target_include_directories(Dravlen2Lite PUBLIC ${PROJECT_SOURCE_DIR})
 
@@ -90,11 +85,4 @@ function(dravlen_link_shared_code target)
     target_link_libraries(${target} PRIVATE Dravlen2Lite)
 endfunction()
 
-# JUCE files every LV2 plug-in as a plain lv2:Plugin; hosts sort by class, so say it is a dynamics
-# processor. Runs after JUCE's own step that writes the bundle's Turtle files.
-if(TARGET Dravlen2Lite_LV2)
-    add_custom_command(TARGET Dravlen2Lite_LV2 POST_BUILD
-        COMMAND sed -i "s|^\ta lv2:Plugin ;$|\ta lv2:Plugin, lv2:DynamicsPlugin ;|"
-                "$<TARGET_FILE_DIR:Dravlen2Lite_LV2>/dsp.ttl"
-        VERBATIM)
-endif()
+include(cmake/Lv2.cmake)

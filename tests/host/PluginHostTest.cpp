@@ -112,27 +112,8 @@ TEST_P (PluginHost, ListsTheEightParametersInOrderWithTheirTexts)
     for (auto* p : instance->getParameters())
         if (parameterNames.contains (p->getName (64)))
             names.add (p->getName (64));
-    if (isLv2())
-    {
-        // JUCE's LV2 host lists parameters sorted by URI; the bundle declares them in host order.
-        auto sorted = parameterNames;
-        sorted.sort (false);
-        EXPECT_EQ (names.joinIntoString (", "), sorted.joinIntoString (", "));
-
-        const auto turtle = juce::File (DRAVLEN_LV2_BINARY).getSiblingFile ("dsp.ttl").loadFileAsString();
-        int previous = -1;
-        for (const auto* id : { "powerId", "transientsId", "transientsPowerId", "multibandId", "multibandPowerId",
-                                "parallelId", "parallelPowerId", "gainId" })
-        {
-            const auto position = turtle.indexOf (juce::String ("plug:") + id + "\n");
-            EXPECT_GT (position, previous) << id;
-            previous = position;
-        }
-    }
-    else
-    {
-        EXPECT_EQ (names.joinIntoString (", "), parameterNames.joinIntoString (", "));
-    }
+    // The LV2's parameters are its control ports, declared in the same order.
+    EXPECT_EQ (names.joinIntoString (", "), parameterNames.joinIntoString (", "));
 
     auto* power = parameterNamed (*instance, "Power");
     auto* transients = parameterNamed (*instance, "Transients");

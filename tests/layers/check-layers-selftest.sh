@@ -14,6 +14,10 @@ cases=(
     'presets/Library.cpp|#include <juce_gui_basics/juce_gui_basics.h>'
     'presets/Library.cpp|#include "core/ParameterManager.h"'
     'editor/Knob.cpp|#include "cli/Main.h"'
+    'editor/Knob.cpp|#include "lv2/PortLayout.h"'
+    'core/Processor.cpp|#include "lv2/Lv2Plugin.h"'
+    'lv2/Lv2Plugin.cpp|#include "cli/Main.h"'
+    'cli/Main.cpp|#include "lv2/PortLayout.h"'
     'cli/Main.cpp|const juce::ScopedJuceInitialiser_GUI juce;'
 )
 
@@ -22,9 +26,10 @@ for entry in "${cases[@]}"; do
     file=${entry%%|*}
     line=${entry#*|}
     rm -rf "${scratch:?}"/*
-    mkdir -p "$scratch"/{engine,core,presets,editor,cli}
+    mkdir -p "$scratch"/{engine,core,presets,editor,lv2,cli}
     echo '#include "engine/Filter.h"' > "$scratch/cli/Render.cpp"
     echo '#include "core/NumberText.h"' > "$scratch/presets/Format.cpp"
+    echo '#include "editor/DravlenEditor.h"' > "$scratch/lv2/Lv2Ui.cpp"
     if ! bash "$check" "$scratch" > /dev/null; then
         echo "a clean tree failed before adding: $line"
         status=1

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a source file includes from a layer above its own, or uses a part of JUCE its layer
-# must not need. The layers, lowest first: engine, core, presets, editor, cli.
+# must not need. The layers, lowest first: engine, core, presets, editor, then the front ends lv2 and
+# cli, which stand side by side.
 set -uo pipefail
 root=${1:?usage: check-layers.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
-layers=(engine core presets editor cli)
+layers=(engine core presets editor lv2 cli)
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -45,6 +46,11 @@ done < <(grep -rnE '#[[:space:]]*include[[:space:]]*<juce_' presets --include='*
 while IFS= read -r hit; do
     fail "$hit: preset code includes the processor's layer"
 done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"core/' presets --include='*.h' --include='*.cpp' | grep -v '"core/NumberText.h"')
+
+# The front ends share the layers below them and nothing of each other.
+while IFS= read -r hit; do
+    fail "$hit: the renderer includes the LV2 front end"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"lv2/' cli --include='*.h' --include='*.cpp')
 
 # A GUI initialiser in the renderer would make it need a display.
 while IFS= read -r hit; do

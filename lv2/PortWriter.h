@@ -1,0 +1,42 @@
+#pragma once
+
+#include "lv2/PortLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+
+// Keeps the host's control ports in step with the parameters while an editor window is open. What
+// the user changes in the editor (a drag, a click, a typed value, a preset, an undo) reaches the host
+// as a port write, and a drag, click or typed value is wrapped in touch begin and end, so the host
+// records it as a gesture. What the host writes arrives as a port event and is set on the parameter
+// as automation, so the knob follows even while the host's audio is stopped.
+class PortWriter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    using Parameters = std::array<juce::RangedAudioParameter*, PortLayout::parameterCount>;
+    // (port index, value) and (port index, touched); the touch function may be empty.
+    using Write = std::function<void (std::uint32_t, float)>;
+    using Touch = std::function<void (std::uint32_t, bool)>;
+
+    PortWriter (const Parameters& parametersInPortOrder, Write write, Touch touch);
+    ~PortWriter() override;
+
+    // The host's port event.
+    void portChanged (std::uint32_t port, float value);
+
+    // The host's idle call: every parameter whose value the host has not seen is written.
+    void flush();
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void flush (size_t index);
+
+    const Parameters parameters;
+    const Write write;
+    const Touch touch;
+    // The value the host last wrote or was told, per port; not a number until either happened.
+    std::array<float, PortLayout::parameterCount> hostValues;
+};

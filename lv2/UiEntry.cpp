@@ -1,0 +1,94 @@
+#include "lv2/Lv2Ui.h"
+#include "lv2/Lv2Uris.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+
+// The editor's entry point for LV2 hosts.
+namespace
+{
+const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
+{
+    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+float hostScaleFactor (const LV2_Feature* const* features)
+{
+    const auto* options = static_cast<const LV2_Options_Option*> (findFeature (features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
+
+    if (options == nullptr || map == nullptr)
+        return 1.0f;
+
+    const auto scaleFactor = map->map (map->handle, LV2_UI__scaleFactor);
+    const auto floatType = map->map (map->handle, LV2_ATOM__Float);
+
+    for (const auto* option = options; option->key != 0; ++option)
+        if (option->key == scaleFactor && option->type == floatType && option->value != nullptr)
+            if (const auto value = *static_cast<const float*> (option->value); value > 0.0f)
+                return value;
+
+    return 1.0f;
+}
+
+Lv2Ui& uiOf (LV2UI_Handle handle) noexcept
+{
+    return *static_cast<Lv2Ui*> (handle);
+}
+
+LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    auto* plugin = static_cast<Lv2Plugin*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
+    auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
+
+    if (std::strcmp (pluginUri, Lv2Uris::plugin) != 0 || plugin == nullptr || parent == nullptr || write == nullptr)
+        return nullptr;
+
+    const Lv2Ui::Host host{ write,
+                            controller,
+                            parent,
+                            static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize)),
+                            static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)),
+                            hostScaleFactor (features) };
+
+    auto* ui = new Lv2Ui (*plugin, host);
+    *widget = ui->getWidget();
+    return ui;
+}
+
+void cleanup (LV2UI_Handle handle)
+{
+    delete &uiOf (handle);
+}
+
+void portEvent (LV2UI_Handle handle, std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format,
+                const void* buffer)
+{
+    uiOf (handle).portEvent (port, bufferSize, format, buffer);
+}
+
+int idle (LV2UI_Handle handle)
+{
+    return uiOf (handle).idle();
+}
+
+const void* extensionData (const char* uri)
+{
+    static const LV2UI_Idle_Interface idleInterface{ idle };
+    return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr;
+}
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (std::uint32_t index)
+{
+    static const LV2UI_Descriptor descriptor{ Lv2Uris::ui, instantiate, cleanup, portEvent, extensionData };
+    return index == 0 ? &descriptor : nullptr;
+}
