@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# jalv hosting the plug-in on a JACK server of its own (dummy driver, no sound card): one instance
+# at its defaults and one started with -c gainId=-6; the second must come out 6 dB lower.
+# Usage: jalv-gain.sh LV2_FOLDER PLUGIN_URI PROBE
+set -uo pipefail
+lv2_folder=${1:?usage: jalv-gain.sh LV2_FOLDER PLUGIN_URI PROBE}
+uri=${2:?}
+probe=${3:?}
+
+export JACK_DEFAULT_SERVER="dravlen-test-$$"
+export LV2_PATH="$lv2_folder"
+export JACK_NO_AUDIO_RESERVATION=1
+log=$(mktemp -d)
+pids=()
+cleanup() {
+    exec 3>&-
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+    wait 2> /dev/null
+    rm -rf "$log"
+}
+trap cleanup EXIT
+
+timeout 60 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$log/jackd" 2>&1 &
+pids+=($!)
+
+wait_for_port() {
+    for _ in $(seq 100); do
+        jack_lsp 2> /dev/null | grep -qx "$1" && return 0
+        sleep 0.1
+    done
+    echo "no JACK port $1"
+    cat "$log"/*
+    return 1
+}
+
+# jalv reads commands from its standard input and quits at its end: give it a pipe this script
+# holds open until it ends.
+mkfifo "$log/commands"
+exec 3<> "$log/commands"
+timeout 60 jalv -x -n dravlen_default "$uri" < "$log/commands" > "$log/default" 2>&1 &
+pids+=($!)
+timeout 60 jalv -x -n dravlen_lower -c gainId=-6 "$uri" < "$log/commands" > "$log/lower" 2>&1 &
+pids+=($!)
+
+wait_for_port "dravlen_default:out_right" || exit 1
+wait_for_port "dravlen_lower:out_right" || exit 1
+
+difference=$(timeout 30 "$probe" dravlen_default dravlen_lower 2) || { echo "the probe failed"; cat "$log"/*; exit 1; }
+echo "output of the instance with -c gainId=-6 against the default one: $difference dB"
+awk -v d="$difference" 'BEGIN { exit (d > -6.01 && d < -5.99) ? 0 : 1 }' || { echo "expected -6 dB"; exit 1; }
