@@ -135,28 +135,6 @@ bool sameFile (const juce::File& first, const juce::File& second)
 
 namespace
 {
-// Where a write to the path lands: through any symbolic links to the file they name, so replacing
-// it keeps the links, exactly as a preset save does.
-juce::File destinationOf (const juce::File& file)
-{
-    return juce::File (NativePaths::fromBytes (FileReplacement::finalTarget (NativePaths::toBytes (file))));
-}
-
-// The mode a replaced file keeps, or the one a new file gets under this process's umask.
-mode_t modeFor (const juce::File& destination)
-{
-    if (const auto status = statusOf (destination))
-        return status->st_mode & 07777;
-
-    static const mode_t newFileMode = []
-    {
-        const auto mask = umask (022);
-        umask (mask);
-        return static_cast<mode_t> (0666 & ~mask);
-    }();
-    return newFileMode;
-}
-
 // Buffers writes into the pending file's descriptor and reports every failure to the file, which
 // then refuses to move into place. Seeking is what the audio writers do to finish their headers.
 class CheckedStream final : public juce::OutputStream
@@ -234,24 +212,17 @@ private:
 
 Outcome<std::unique_ptr<PendingFile>> PendingFile::create (const juce::File& target, const juce::String& role)
 {
-    using Answer = Outcome<std::unique_ptr<PendingFile>>;
     std::unique_ptr<PendingFile> pending (new PendingFile (target, role));
-    const auto destination = destinationOf (target);
+    FileReplacement::Replacement::Failure failure{};
+    auto replacement = FileReplacement::Replacement::begin (NativePaths::toBytes (target), failure);
 
-    auto pattern = NativePaths::toBytes (destination.getSiblingFile ("." + destination.getFileName() + ".XXXXXX"));
-    std::vector<char> path (pattern.c_str(), pattern.c_str() + pattern.size() + 1);
-    pending->descriptor = mkstemp (path.data());
-
-    if (pending->descriptor < 0)
-        return Answer::failure ("cannot write " + role + " " + quoted (target) + ": " + systemReason());
-
-    pending->temporary = juce::File (NativePaths::fromBytes (path.data()));
-    pending->destination = destination;
-
-    if (fchmod (pending->descriptor, modeFor (destination)) != 0)
-        return Answer::failure ("cannot write " + role + " " + quoted (target) + ": " + systemReason());
-
-    return Answer (std::move (pending));
+    if (! replacement.has_value())
+    {
+        errno = failure.error;
+        return Outcome<std::unique_ptr<PendingFile>>::failure (pending->failed (systemReason()).getErrorMessage());
+    }
+    pending->replacement.emplace (std::move (*replacement));
+    return Outcome<std::unique_ptr<PendingFile>> (std::move (pending));
 }
 
 PendingFile::PendingFile (const juce::File& targetFile, const juce::String& roleName)
@@ -260,17 +231,16 @@ PendingFile::PendingFile (const juce::File& targetFile, const juce::String& role
 {
 }
 
-PendingFile::~PendingFile()
+PendingFile::~PendingFile() = default;
+
+juce::Result PendingFile::failed (const juce::String& reason) const
 {
-    if (descriptor >= 0)
-        ::close (descriptor);
-    if (! moved && temporary != juce::File())
-        unlink (NativePaths::toBytes (temporary).c_str());
+    return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + reason);
 }
 
 std::unique_ptr<juce::OutputStream> PendingFile::createStream()
 {
-    return std::make_unique<CheckedStream> (descriptor,
+    return std::make_unique<CheckedStream> (replacement->descriptor(),
                                             [this] (const juce::String& reason)
                                             {
                                                 if (firstFailure.isEmpty())
@@ -280,43 +250,32 @@ std::unique_ptr<juce::OutputStream> PendingFile::createStream()
 
 juce::Result PendingFile::writeStatus() const
 {
-    if (firstFailure.isEmpty())
-        return juce::Result::ok();
-    return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + firstFailure);
+    return firstFailure.isEmpty() ? juce::Result::ok() : failed (firstFailure);
 }
 
 juce::Result PendingFile::complete()
 {
-    const auto failure = [this] (const juce::String& reason)
-    { return juce::Result::fail ("cannot write " + role + " " + quoted (target) + ": " + reason); };
-
     if (const auto status = writeStatus(); status.failed())
         return status;
 
-    // The disk may refuse the data only when it is synced or closed; until then it is not saved.
-    if (fsync (descriptor) != 0)
-        return failure (systemReason());
-
-    const auto closed = ::close (descriptor);
-    descriptor = -1;
-    if (closed != 0)
-        return failure (systemReason());
-
-    completed = true;
+    if (const auto failure = replacement->complete())
+    {
+        errno = failure->error;
+        return failed (systemReason());
+    }
     return juce::Result::ok();
 }
 
 juce::Result PendingFile::moveIntoPlace()
 {
-    if (! completed)
-        if (const auto done = complete(); done.failed())
-            return done;
+    if (const auto done = complete(); done.failed())
+        return done;
 
-    if (rename (NativePaths::toBytes (temporary).c_str(), NativePaths::toBytes (destination).c_str()) != 0)
-        return juce::Result::fail ("cannot write " + role + " " + quoted (target)
-                                   + ": cannot move the finished file into place (" + systemReason() + ")");
-
-    moved = true;
+    if (const auto failure = replacement->commit())
+    {
+        errno = failure->error;
+        return failed ("cannot move the finished file into place (" + systemReason() + ")");
+    }
     return juce::Result::ok();
 }
 

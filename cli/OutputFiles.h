@@ -2,6 +2,7 @@
 
 #include "cli/AudioFiles.h"
 #include "cli/CommandLine.h"
+#include "presets/FileReplacement.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -31,10 +32,10 @@ juce::Result makeFolder (const juce::File& folder, const juce::String& role);
 bool sameFile (const juce::File& first, const juce::File& second);
 } // namespace FilePaths
 
-// A file written under a hidden temporary name beside its target (beside the file a symbolic link
-// names, so the link stays a link) and moved over it only when every byte is known to be on disk.
-// It takes the mode of the file it replaces. Until then an existing target stays as it was; a
-// pending file that is never moved into place is deleted with this object.
+// An output written through the same replacement as a preset save (FileReplacement): beside its
+// target, moved over it only when every byte is on disk, the folder synced after. This adds a
+// checked stream for the audio writers and the one line that names the file's role when anything
+// fails.
 class PendingFile
 {
 public:
@@ -61,12 +62,12 @@ public:
 private:
     PendingFile (const juce::File& target, const juce::String& role);
 
-    juce::File target, destination, temporary;
+    juce::Result failed (const juce::String& reason) const;
+
+    juce::File target;
     juce::String role;
-    int descriptor = -1;
+    std::optional<FileReplacement::Replacement> replacement;
     juce::String firstFailure;
-    bool completed = false;
-    bool moved = false;
 
     JUCE_DECLARE_NON_COPYABLE (PendingFile)
 };

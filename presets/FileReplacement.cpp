@@ -39,7 +39,7 @@ std::string temporaryNameFor (const std::string& path, int attempt)
 }
 
 // The failed step and the system's reason, read from errno right after the failing call.
-PresetError failure (const std::string& path, const char* step)
+PresetError failureOf (const std::string& path, const char* step)
 {
     return { "cannot save \"" + path + "\": " + step + " failed (" + std::strerror (errno) + ")" };
 }
@@ -57,12 +57,12 @@ std::optional<PresetError> writeAll (int descriptor, const std::string& contents
             continue;
 
         if (written < 0)
-            return failure (path, "writing");
+            return failureOf (path, "writing");
 
         if (written == 0)
         {
             errno = ENOSPC;
-            return failure (path, "writing");
+            return failureOf (path, "writing");
         }
 
         data += written;
@@ -72,23 +72,6 @@ std::optional<PresetError> writeAll (int descriptor, const std::string& contents
     return std::nullopt;
 }
 
-// Writes, syncs and closes the fresh file, giving it the old file's permissions when there was one.
-std::optional<PresetError> fill (int descriptor, const std::string& contents, const std::string& path,
-                                 const struct stat* old)
-{
-    auto error = writeAll (descriptor, contents, path);
-
-    if (! error && old != nullptr && fchmod (descriptor, old->st_mode & 07777) != 0)
-        error = failure (path, "keeping the permissions");
-
-    if (! error && fsync (descriptor) != 0)
-        error = failure (path, "syncing");
-
-    if (close (descriptor) != 0 && ! error)
-        error = failure (path, "closing");
-
-    return error;
-}
 } // namespace
 
 std::string finalTarget (const std::string& path)
@@ -116,43 +99,126 @@ std::string finalTarget (const std::string& path)
     return target;
 }
 
-std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents)
+Replacement::Replacement (std::string temporaryPath, std::string targetPath, int descriptorToUse)
+    : temporary (std::move (temporaryPath))
+    , finalPath (std::move (targetPath))
+    , fileDescriptor (descriptorToUse)
 {
-    if (path.empty() || path.back() == '/')
-        return PresetError{ "cannot save \"" + path + "\": no file name given" };
+}
 
+Replacement::Replacement (Replacement&& other) noexcept
+    : temporary (std::move (other.temporary))
+    , finalPath (std::move (other.finalPath))
+    , fileDescriptor (other.fileDescriptor)
+    , completed (other.completed)
+    , committed (other.committed)
+{
+    other.fileDescriptor = -1;
+    other.committed = true; // nothing left for the moved-from object to remove
+}
+
+Replacement::~Replacement()
+{
+    if (fileDescriptor >= 0)
+        close (fileDescriptor);
+    if (! committed)
+        std::remove (temporary.c_str());
+}
+
+std::optional<Replacement> Replacement::begin (const std::string& path, Failure& failure)
+{
     const auto target = finalTarget (path);
     struct stat old = {};
     const auto exists = stat (target.c_str(), &old) == 0;
 
-    if (exists && S_ISDIR (old.st_mode))
-        return PresetError{ "cannot save \"" + path + "\": it is a folder" };
-
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto temporary = temporaryNameFor (target, attempt);
+        auto temporary = temporaryNameFor (target, attempt);
+        // The kernel applies the process's umask to a new file: nothing process-wide is changed.
         const auto descriptor = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (descriptor < 0)
         {
             if (errno == EEXIST)
                 continue;
-
-            return failure (path, "creating a file next to it");
+            failure = { "creating a file next to it", errno };
+            return std::nullopt;
         }
 
-        auto error = fill (descriptor, contents, path, exists ? &old : nullptr);
-
-        if (! error && std::rename (temporary.c_str(), target.c_str()) != 0)
-            error = failure (path, "replacing the file");
-
-        if (error)
-            std::remove (temporary.c_str());
-
-        return error;
+        Replacement replacement (std::move (temporary), target, descriptor);
+        if (exists && fchmod (descriptor, old.st_mode & 07777) != 0)
+        {
+            failure = { "keeping the permissions", errno };
+            return std::nullopt;
+        }
+        return replacement;
     }
 
-    errno = EEXIST;
-    return failure (path, "creating a file next to it");
+    failure = { "creating a file next to it", EEXIST };
+    return std::nullopt;
+}
+
+std::optional<Replacement::Failure> Replacement::complete()
+{
+    if (completed)
+        return std::nullopt;
+
+    // The disk may refuse the data only when it is synced or closed; until then it is not saved.
+    if (fsync (fileDescriptor) != 0)
+        return Failure{ "syncing", errno };
+
+    const auto closed = close (fileDescriptor);
+    fileDescriptor = -1;
+    if (closed != 0)
+        return Failure{ "closing", errno };
+
+    completed = true;
+    return std::nullopt;
+}
+
+std::optional<Replacement::Failure> Replacement::commit()
+{
+    if (const auto failed = complete())
+        return failed;
+
+    if (std::rename (temporary.c_str(), finalPath.c_str()) != 0)
+        return Failure{ "replacing the file", errno };
+    committed = true;
+
+    // The rename lives in the folder: synced too, or a power cut may bring the old name back.
+    const auto folder = open (folderOf (finalPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        fsync (folder);
+        close (folder);
+    }
+    return std::nullopt;
+}
+
+std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents)
+{
+    if (path.empty() || path.back() == '/')
+        return PresetError{ "cannot save \"" + path + "\": no file name given" };
+
+    struct stat old = {};
+    if (stat (finalTarget (path).c_str(), &old) == 0 && S_ISDIR (old.st_mode))
+        return PresetError{ "cannot save \"" + path + "\": it is a folder" };
+
+    const auto failed = [&] (const Replacement::Failure& failure)
+    {
+        errno = failure.error;
+        return failureOf (path, failure.step);
+    };
+
+    Replacement::Failure problem{};
+    auto replacement = Replacement::begin (path, problem);
+    if (! replacement)
+        return failed (problem);
+
+    if (const auto error = writeAll (replacement->descriptor(), contents, path))
+        return error;
+    if (const auto committed = replacement->commit())
+        return failed (*committed);
+    return std::nullopt;
 }
 } // namespace FileReplacement

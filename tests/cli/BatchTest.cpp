@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace CliTesting;
 
 namespace
@@ -171,4 +173,32 @@ TEST (BatchFolder, IsMadeWhenMissing)
     const auto onAFile = ToolProcess::run ({ "-q", "-o", folder.path ("a.wav"), folder.path ("a.wav") });
     EXPECT_EQ (onAFile.exitCode, 1);
     EXPECT_NE (onAFile.err.find ("is not a folder"), std::string::npos) << onAFile.err;
+}
+
+// New outputs get the permissions the user's umask gives, replaced ones keep theirs, with workers
+// creating files at the same time.
+TEST (BatchOutputs, TakeTheUmaskOrKeepTheReplacedFilesMode)
+{
+    TemporaryFolder folder;
+    (folder / "out").createDirectory();
+    std::vector<std::string> arguments{ "-q", "-j", "2", "-o", folder.path ("out") };
+    for (const auto* name : { "a.wav", "b.wav", "c.wav", "d.wav" })
+    {
+        writeAudio (folder / name, testSignal (2, 44100.0, 0.2), 44100.0, 16);
+        arguments.push_back (folder.path (name));
+    }
+    (folder / "out/d.wav").replaceWithText ("old");
+    chmod (folder.path ("out/d.wav").c_str(), 0604);
+
+    const auto previous = umask (027);
+    const auto result = ToolProcess::run (arguments);
+    umask (previous);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    for (const auto* name : { "a.wav", "b.wav", "c.wav", "d.wav" })
+    {
+        struct stat status = {};
+        ASSERT_EQ (stat (folder.path (std::string ("out/") + name).c_str(), &status), 0);
+        EXPECT_EQ (status.st_mode & 0777, std::string (name) == "d.wav" ? 0604u : 0640u) << name;
+    }
 }
