@@ -6,11 +6,11 @@ namespace TestAudio
 {
 void writeSignal (const juce::File& file, int seconds, int silentSeconds)
 {
-    juce::AudioBuffer<float> signal (2, static_cast<int> (sampleRate) * (silentSeconds + seconds));
+    juce::AudioBuffer<float> signal (2, static_cast<int> (sampleRate) * (2 * silentSeconds + seconds));
     signal.clear();
     const auto silence = static_cast<int> (sampleRate) * silentSeconds;
     juce::Random random (17);
-    for (int i = 0; i + silence < signal.getNumSamples(); ++i)
+    for (int i = 0; i < static_cast<int> (sampleRate) * seconds; ++i)
     {
         const auto t = i / sampleRate;
         const auto burst = std::exp (-30.0 * std::fmod (t, 0.25));
@@ -54,14 +54,17 @@ juce::String run (const juce::StringArray& command, int timeoutMs)
 }
 
 std::int64_t largestDistance (const juce::AudioBuffer<float>& a, int offset, const juce::AudioBuffer<float>& b,
-                              int from)
+                              int from, int to)
 {
-    if (a.getNumChannels() < 2 || b.getNumChannels() < 2 || offset + b.getNumSamples() > a.getNumSamples())
+    if (to < 0)
+        to = b.getNumSamples();
+
+    if (a.getNumChannels() < 2 || b.getNumChannels() < 2 || to > b.getNumSamples() || offset + to > a.getNumSamples())
         return -1;
 
     std::int64_t worst = 0;
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = from; i < b.getNumSamples(); ++i)
+        for (int i = from; i < to; ++i)
             worst = std::max (worst, ulpDistance (a.getSample (channel, offset + i), b.getSample (channel, i)));
     return worst;
 }

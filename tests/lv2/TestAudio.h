@@ -8,17 +8,17 @@ namespace TestAudio
 {
 inline constexpr double sampleRate = 48000.0;
 
-// The signal starts after silentSeconds of silence.
+// The signal lasts `seconds`, with silentSeconds of silence before and after it.
 void writeSignal (const juce::File& file, int seconds, int silentSeconds = 0);
 juce::AudioBuffer<float> read (const juce::File& file);
 
 // Runs a program to its end; an empty answer when it exited with 0, else what went wrong.
 juce::String run (const juce::StringArray& command, int timeoutMs = 120000);
 
-// The largest distance in float steps between a and b from frame `from` on, b's frames starting at
-// offset in a; -1 when a is too short.
+// The largest distance in float steps between a and b over b's frames [from, to) (to the end when to
+// is negative), b's frames starting at offset in a; -1 when a is too short.
 std::int64_t largestDistance (const juce::AudioBuffer<float>& a, int offset, const juce::AudioBuffer<float>& b,
-                              int from);
+                              int from, int to = -1);
 
 // Where b's frame `at` lies in a (a recording that starts earlier): the first place from which 64
 // frames of both channels match within one float step; -1 when there is none.
