@@ -165,10 +165,19 @@ public:
             {
                 data += written;
                 remaining -= static_cast<size_t> (written);
+                unsynced += static_cast<size_t> (written);
             }
         }
 
         buffer.clear();
+
+        // Starts the disk on what is written so far, without waiting: the sync that completes the
+        // file then has little left to wait for.
+        if (unsynced >= writeBackStep)
+        {
+            sync_file_range (descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsynced = 0;
+        }
     }
 
     bool setPosition (juce::int64 newPosition) override
@@ -195,6 +204,7 @@ public:
 
 private:
     static constexpr size_t capacity = 1 << 16;
+    static constexpr size_t writeBackStep = 1 << 20;
 
     void fail()
     {
@@ -206,6 +216,7 @@ private:
     std::function<void (const juce::String&)> noteFailure;
     std::vector<char> buffer;
     juce::int64 position = 0;
+    size_t unsynced = 0;
     bool healthy = true;
 };
 } // namespace
