@@ -1,7 +1,7 @@
 #include "cli/AudioFiles.h"
 
+#include "cli/FilePaths.h"
 #include "cli/NativePaths.h"
-#include "cli/OutputFiles.h"
 #include "cli/PcmFiles.h"
 #include "cli/demo/DemoSignal.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/CommandLine.h"
 #include "cli/Outcome.h"
+#include "cli/RenderRequest.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Outcome.h"
+#include "cli/RenderRequest.h"
 #include "core/ParameterManager.h"
 
 #include <vector>
@@ -10,12 +11,6 @@
 namespace ParameterSettings
 {
 using Table = std::vector<ParameterManager::ParamData>;
-
-struct Setting
-{
-    juce::String id;
-    float value = 0.0f; // real units, within the parameter's range, not yet snapped to its step
-};
 
 const ParameterManager::ParamData* find (const Table& table, const juce::String& id) noexcept;
 
@@ -47,37 +42,6 @@ juce::StringArray describeCurrent (const Table& table, const ParameterManager& p
 // The table as --list-params prints it: id, name, range, step, default and unit, one row each.
 juce::String describeTable (const Table& table);
 } // namespace ParameterSettings
-
-// What the user asked the renderer to do, read from its arguments.
-struct RenderRequest
-{
-    enum class Action
-    {
-        render,
-        showHelp,
-        listParameters
-    };
-
-    static constexpr int defaultBlockSize = 512;
-    static constexpr int maxBlockSize = 16384;
-    static constexpr int maxJobs = 256;
-
-    Action action = Action::render;
-    bool useDemo = false;
-    juce::String inputPath;               // empty with the demo signal and in a batch
-    std::vector<juce::String> inputPaths; // a batch: each rendered into outputFolder under its own name
-    juce::String outputFolder;
-    int jobs = 0; // batch workers; 0 for one per core
-    juce::String outputPath;
-    juce::String demoCopyPath; // where the demo signal itself is saved, if anywhere
-    juce::String presetPath;
-    juce::String plotPath;
-    std::vector<ParameterSettings::Setting> settings; // in the order given: a later one wins
-    int blockSize = defaultBlockSize;
-    bool floatOutput = false;
-    bool quiet = false;
-    bool json = false;
-};
 
 namespace CommandLine
 {

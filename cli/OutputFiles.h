@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cli/AudioFiles.h"
-#include "cli/CommandLine.h"
+#include "cli/FilePaths.h"
+#include "cli/RenderRequest.h"
 #include "presets/FileReplacement.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,28 +10,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// The checks made on every path before anything is rendered, so a bad path costs nothing and
-// leaves nothing behind. Each failing check answers one line naming the file's role and path.
-namespace FilePaths
-{
-// A path as typed: relative paths count from the working folder.
-juce::File resolve (const juce::String& path);
-
-// An existing regular file this process may open for reading.
-juce::Result checkReadable (const juce::File& file, const juce::String& role);
-
-// A file that may be created or replaced: its folder exists and is writable, and the path is not
-// a folder, a device or anything else a rename must not replace.
-juce::Result checkWritable (const juce::File& target, const juce::String& role);
-
-// The folder and any missing parents, as "mkdir -p" makes them; fails naming the role if the
-// path exists and is no folder or cannot be made.
-juce::Result makeFolder (const juce::File& folder, const juce::String& role);
-
-// Whether two paths name the same file, through links, "..", and hard links alike.
-bool sameFile (const juce::File& first, const juce::File& second);
-} // namespace FilePaths
 
 // An output written through the same replacement as a preset save (FileReplacement): beside its
 // target, moved over it only when every byte is on disk, the folder synced after. This adds a

@@ -356,6 +356,7 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              plan.output.file.getFullPathName(),
              AudioFiles::describe (plan.output.format),
              plan.plot.has_value() ? plan.plot->getFullPathName() : juce::String(),
+             juce::String (RenderPlot::width) + " x " + juce::String (RenderPlot::height) + " PNG",
              input.reader->sampleRate,
              input.reader->lengthInSamples,
              request.blockSize,

@@ -1,5 +1,7 @@
 #include "cli/RenderPlot.h"
 
+#include "cli/Report.h"
+
 #include <cmath>
 
 namespace RenderPlot

@@ -2,15 +2,17 @@
 
 #include "cli/Outcome.h"
 #include "cli/OutputFiles.h"
-#include "cli/Report.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <vector>
 
 // The picture of a render: the input's and the output's waveform envelopes, both signals' RMS
 // level in dB and short-term loudness over time, and the settings as a caption. Always 1200 x 700 pixels, drawn by the
 // software renderer, so it looks the same with or without a display.
+class SignalOverview;
+
 namespace RenderPlot
 {
 inline constexpr int width = 1200;

@@ -1,7 +1,5 @@
 #include "cli/Report.h"
 
-#include "cli/RenderPlot.h"
-
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -295,8 +293,7 @@ juce::String format (const RenderFacts& facts)
                                    + juce::String (facts.sampleRate, 0) + " Hz, " + juce::String (seconds, 2) + " s");
     text << labelled ("output", facts.output + " (" + facts.outputFormat + ")");
     if (facts.plot.isNotEmpty())
-        text << labelled ("plot", facts.plot + " (" + juce::String (RenderPlot::width) + " x "
-                                      + juce::String (RenderPlot::height) + " PNG)");
+        text << labelled ("plot", facts.plot + " (" + facts.plotFormat + ")");
     auto settingWords = facts.settings;
     settingWords.add ("(block " + juce::String (facts.blockSize) + ")");
     text << labelled ("settings", wrapped (settingWords));

@@ -110,6 +110,7 @@ struct RenderFacts
     juce::String output;       // the path
     juce::String outputFormat; // "24-bit WAV"
     juce::String plot;         // the path; empty without a plot
+    juce::String plotFormat;   // "1200 x 700 PNG"
     double sampleRate = 0.0;
     juce::int64 numSamples = 0;
     int blockSize = 0;
