@@ -55,13 +55,13 @@ juce::String onWord (const ParameterManager::ParamData& data)
     return data.valueToText (data.range.end);
 }
 
+// A word the parameter's own conversions read and write back unchanged.
 std::optional<float> readSwitchWord (const ParameterManager::ParamData& data, const juce::String& text)
 {
-    if (text == offWord (data))
-        return data.range.start;
-    if (text == onWord (data))
-        return data.range.end;
-    return std::nullopt;
+    const auto value = data.textToValue (text);
+    if (data.valueToText (value) != text)
+        return std::nullopt;
+    return value;
 }
 
 Outcome<Setting> parseValue (const ParameterManager::ParamData& data, const juce::String& text)
@@ -99,9 +99,7 @@ const ParameterManager::ParamData* find (const Table& table, const juce::String&
 
 bool isSwitch (const ParameterManager::ParamData& data)
 {
-    const auto& range = data.range;
-    return data.valueToText != nullptr && range.interval > 0.0f
-           && juce::approximatelyEqual (range.end - range.start, range.interval);
+    return data.valueToText != nullptr && data.textToValue != nullptr;
 }
 
 Outcome<Setting> parse (const juce::String& assignment, const Table& table)

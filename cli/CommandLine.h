@@ -14,8 +14,8 @@ using Table = std::vector<ParameterManager::ParamData>;
 
 const ParameterManager::ParamData* find (const Table& table, const juce::String& id) noexcept;
 
-// A parameter with its own text conversion and only two steps is a switch: it is typed and shown
-// as one of its two words ("off", "on") and also accepts its two numbers.
+// A parameter with its own text conversions is a switch: it is typed and shown in the words those
+// conversions read and write ("off", "on") and also accepts its numbers.
 bool isSwitch (const ParameterManager::ParamData& data);
 
 // Reads one "ID=VALUE". Fails with a line naming the valid ids, or the range, or the words.
