@@ -69,10 +69,11 @@ void Lv2Ui::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black);
 }
 
-void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+// A zoom changes the editor's transform, which the framework announces as neither a move nor a
+// resize: the size is compared instead.
+void Lv2Ui::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    if (wasResized)
-        fitEditor();
+    fitEditor();
 }
 
 // The window takes the editor's size as the user sees it, zoom and host scale included.

@@ -37,7 +37,7 @@ public:
 
 private:
     void paint (juce::Graphics& g) override;
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
+    void componentMovedOrResized (juce::Component&, bool, bool) override;
     void fitEditor();
 
     juce::SharedResourcePointer<HostDrivenMessages> messages;

@@ -6,6 +6,9 @@
 #include <lv2/ui/ui.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -26,6 +29,29 @@ struct Recorded
     std::vector<std::pair<std::uint32_t, float>> writes;
     // (port, touched) in order, with the number of writes seen before each.
     std::vector<std::tuple<std::uint32_t, bool, size_t>> touches;
+};
+
+// The user's settings (the stored zoom) live in a folder of the test's own.
+class SettingsFolder
+{
+public:
+    explicit SettingsFolder (float zoom = 1.0f)
+    {
+        char pattern[] = "/tmp/dravlen-lv2-ui-XXXXXX";
+        folder = ::mkdtemp (pattern);
+        ::setenv ("XDG_CONFIG_HOME", folder.c_str(), 1);
+        if (zoom != 1.0f)
+        {
+            ::mkdir ((folder + "/ZLM").c_str(), 0700);
+            std::ofstream (folder + "/ZLM/Dravlen2Lite.settings")
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"zoom\" val=\"" << zoom
+                << "\"/>\n</PROPERTIES>\n";
+        }
+    }
+    ~SettingsFolder() { std::filesystem::remove_all (folder); }
+
+private:
+    std::string folder;
 };
 
 class UiHost
@@ -187,6 +213,7 @@ Box changedArea (const std::vector<unsigned long>& before, const std::vector<uns
 
 TEST (Lv2Ui, OpensAtTheEditorsSizeAndFollowsAPortWithTheKnob)
 {
+    const SettingsFolder settings;
     UiHost host;
     ASSERT_TRUE (host.isOpen());
     host.idleFor (std::chrono::milliseconds (500));
@@ -207,6 +234,7 @@ TEST (Lv2Ui, OpensAtTheEditorsSizeAndFollowsAPortWithTheKnob)
 
 TEST (Lv2Ui, AKnobDragWritesThePortBetweenTouchBeginAndEnd)
 {
+    const SettingsFolder settings;
     UiHost host;
     ASSERT_TRUE (host.isOpen());
     host.idleFor (std::chrono::milliseconds (500));
@@ -233,4 +261,14 @@ TEST (Lv2Ui, AKnobDragWritesThePortBetweenTouchBeginAndEnd)
     EXPECT_EQ (std::get<2> (r.touches[1]), 1u);
     EXPECT_EQ (r.writes[0].first, gainPort);
     EXPECT_GT (r.writes[0].second, 24.0f);
+}
+
+TEST (Lv2Ui, OpensAtTheUsersZoomAndTellsTheHostItsSize)
+{
+    const SettingsFolder settings (1.5f);
+    UiHost host;
+    ASSERT_TRUE (host.isOpen());
+    host.idleFor (std::chrono::milliseconds (300));
+    EXPECT_NEAR (host.size.first, 625 * 1.5, 1.0);
+    EXPECT_NEAR (host.size.second, 395 * 1.5, 1.0);
 }
