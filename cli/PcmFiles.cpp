@@ -358,10 +358,8 @@ public:
         if (numSamples <= 0)
             return true;
 
-        const auto wanted = static_cast<size_t> (numSamples) * static_cast<size_t> (layout.frameBytes());
-        bytes.resize (wanted);
-        if (! input->setPosition (layout.dataStart + startSampleInFile * layout.frameBytes())
-            || input->read (bytes.data(), static_cast<int> (wanted)) != static_cast<int> (wanted))
+        const auto* frames = framesFrom (startSampleInFile, numSamples);
+        if (frames == nullptr)
             return false;
 
         std::vector<float*> dest (static_cast<size_t> (numDestChannels));
@@ -371,15 +369,40 @@ public:
                                         : reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer;
 
         if (layout.bigEndian)
-            decode<true> (bytes.data(), layout, dest.data(), numDestChannels, numSamples);
+            decode<true> (frames, layout, dest.data(), numDestChannels, numSamples);
         else
-            decode<false> (bytes.data(), layout, dest.data(), numDestChannels, numSamples);
+            decode<false> (frames, layout, dest.data(), numDestChannels, numSamples);
         return true;
     }
 
 private:
+    static constexpr juce::int64 readAheadBytes = 1 << 18;
+
+    // The bytes of the frames, from a read-ahead of a quarter MiB: blocks arrive in order, and one
+    // large read costs less than many small ones.
+    const char* framesFrom (juce::int64 first, int count)
+    {
+        const auto frameBytes = static_cast<juce::int64> (layout.frameBytes());
+        const auto last = first + count;
+        if (first < bufferedFirst || last > bufferedFirst + static_cast<juce::int64> (bytes.size()) / frameBytes)
+        {
+            const auto toRead = std::max<juce::int64> (count, readAheadBytes / frameBytes);
+            const auto available = std::min (toRead, std::max<juce::int64> (count, lengthInSamples - first));
+            bytes.resize (static_cast<size_t> (available * frameBytes));
+            if (! input->setPosition (layout.dataStart + first * frameBytes))
+                return nullptr;
+            const auto got = input->read (bytes.data(), static_cast<int> (bytes.size()));
+            bytes.resize (static_cast<size_t> (std::max (0, got)));
+            bufferedFirst = first;
+            if (static_cast<juce::int64> (bytes.size()) < count * frameBytes)
+                return nullptr;
+        }
+        return bytes.data() + (first - bufferedFirst) * frameBytes;
+    }
+
     Layout layout;
     std::vector<char> bytes;
+    juce::int64 bufferedFirst = 0;
 };
 
 class ExactScaleReader final : public juce::AudioFormatReader

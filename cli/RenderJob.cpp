@@ -321,7 +321,8 @@ juce::Result writePlot (const Measurements& measured, const InputSignal& input, 
                                        measured.inputLoudness.shortTermLufs(),
                                        measured.outputLoudness.shortTermLufs(),
                                        input.seconds(),
-                                       "Dravlen 2 Lite: " + input.description + " to " + plan.output.file.getFileName(),
+                                       NativePaths::visible ("Dravlen 2 Lite: " + input.description + " to "
+                                                             + plan.output.file.getFileName()),
                                        caption };
     return RenderPlot::writePng (RenderPlot::draw (content), *plan.pendingPlot);
 }

@@ -70,6 +70,7 @@ const Fixture& fixture()
     return made;
 }
 
+// Every benchmark makes the fixture before its timing starts, whichever runs first.
 void reportRealTime (benchmark::State& state)
 {
     state.counters["audio_x_real_time"] =
@@ -90,6 +91,7 @@ template <typename Work> void inBlocks (const juce::AudioBuffer<float>& signal, 
 
 void endToEnd (benchmark::State& state)
 {
+    fixture();
     RenderRequest request;
     request.inputPath = fixture().input.getFullPathName();
     request.outputPath = fixture().root.getChildFile ("out.wav").getFullPathName();
@@ -105,6 +107,7 @@ void endToEnd (benchmark::State& state)
 
 void stageRead (benchmark::State& state)
 {
+    fixture();
     juce::AudioFormatManager formats;
     AudioFiles::registerFormats (formats);
     juce::AudioBuffer<float> block (2, blockSize);
@@ -122,6 +125,7 @@ void stageRead (benchmark::State& state)
 
 void measure (benchmark::State& state, const juce::AudioBuffer<float>& signal)
 {
+    fixture();
     for (auto _ : state)
     {
         SignalLevels levels (2);
@@ -149,6 +153,7 @@ void stageOutputLoudness (benchmark::State& state)
 
 void stageProcess (benchmark::State& state)
 {
+    fixture();
     DravlenProcessor processor;
     for (auto _ : state)
     {
@@ -160,6 +165,7 @@ void stageProcess (benchmark::State& state)
 
 void stageWrite (benchmark::State& state)
 {
+    fixture();
     juce::AudioFormatManager formats;
     AudioFiles::registerFormats (formats);
     const auto target = fixture().root.getChildFile ("written.wav");
