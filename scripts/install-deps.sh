@@ -16,6 +16,7 @@ packages=(
     lv2-dev liblilv-dev lilv-utils sordi jalv libxtst-dev
     jackd2 libjack-jackd2-dev
     pipewire-bin libpipewire-0.3-modules
+    ardour
 )
 
 missing=()
