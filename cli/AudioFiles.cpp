@@ -96,6 +96,10 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
         return Answer::failure (name + " holds no audio");
     if (! (reader.sampleRate > 0.0))
         return Answer::failure (name + " gives no sample rate");
+    if (! (reader.sampleRate >= 1.0 && reader.sampleRate <= highestSampleRate))
+        return Answer::failure (name + " gives a sample rate of " + juce::String (reader.sampleRate)
+                                + " Hz; rates from 1 Hz to " + juce::String (highestSampleRate, 0)
+                                + " Hz can be rendered");
 
     return opened;
 }

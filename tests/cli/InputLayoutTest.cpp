@@ -309,3 +309,19 @@ TEST (PowerOff, NullsAgainstTheInputInEveryIntegerFormat)
         EXPECT_EQ (read, written);
     }
 }
+
+// A rate no recording has (here an infinite one in the AIFF header's extended float) is refused
+// with the rate named, not handed to the meters and the processor.
+TEST (InputLayoutDamage, AnImpossibleSampleRateIsRefused)
+{
+    TemporaryFolder folder;
+    auto bytes = aiff ("AIFF", 16);
+    bytes[28] = static_cast<char> (0x7F); // the rate's sign and exponent: all ones
+    bytes[29] = static_cast<char> (0xFF);
+    ASSERT_TRUE ((folder / "in.aiff").replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto result = ToolProcess::run ({ folder.path ("in.aiff"), folder.path ("out.wav") });
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_NE (result.err.find ("Hz can be rendered"), std::string::npos) << result.err;
+    EXPECT_FALSE ((folder / "out.wav").exists());
+}
