@@ -23,8 +23,8 @@ struct OpenedFile
 // promises. WAV and AIFF(-C) are recognised by their contents, whatever their suffix.
 Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::File& file);
 
-// Beyond any real recording; a header with more is damaged, and the meters' steps need a rate.
-inline constexpr double highestSampleRate = 1536000.0;
+// Far beyond any real recording: a header with more is damaged, and the meters need a real rate.
+inline constexpr double highestSampleRate = 100000000.0;
 
 // The one depth stored as floating point (in WAV).
 inline constexpr int floatBits = 32;
