@@ -9,6 +9,8 @@ PortWriter::PortWriter (const Parameters& parametersInPortOrder, Write writeToPo
     , touch (std::move (touchPort))
 {
     hostValues.fill (std::numeric_limits<float>::quiet_NaN());
+    for (auto& changed : changedHere)
+        changed.store (true);
 
     for (auto* parameter : parameters)
         parameter->addListener (this);
@@ -33,6 +35,7 @@ void PortWriter::portChanged (std::uint32_t port, float value)
 
     if (normalised != parameter.getValue())
     {
+        const juce::ScopedValueSetter<bool> fromHost (applyingHostValue, true);
         parameter.setValue (normalised);
         parameter.sendValueChangedMessageToListeners (normalised);
     }
@@ -41,7 +44,26 @@ void PortWriter::portChanged (std::uint32_t port, float value)
 void PortWriter::flush()
 {
     for (size_t index = 0; index < parameters.size(); ++index)
-        flush (index);
+        if (changedHere[index].exchange (false))
+            flush (index);
+}
+
+// Called on whichever thread changed the value: the plug-in's audio thread for the host's ports,
+// host threads for a restored state, the window's thread for the user.
+void PortWriter::parameterValueChanged (int parameterIndex, float)
+{
+    const auto index = indexOf (parameterIndex);
+
+    if (index >= 0 && ! applyingHostValue && juce::MessageManager::existsAndIsCurrentThread())
+        changedHere[static_cast<size_t> (index)].store (true);
+}
+
+int PortWriter::indexOf (int parameterIndex) const noexcept
+{
+    for (size_t index = 0; index < parameters.size(); ++index)
+        if (parameters[index]->getParameterIndex() == parameterIndex)
+            return static_cast<int> (index);
+    return -1;
 }
 
 void PortWriter::flush (size_t index)
@@ -61,17 +83,13 @@ void PortWriter::flush (size_t index)
 // between touch begin and end: whatever is still unwritten goes out before the end.
 void PortWriter::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    for (size_t index = 0; index < parameters.size(); ++index)
-    {
-        if (parameters[index]->getParameterIndex() != parameterIndex)
-            continue;
+    const auto index = indexOf (parameterIndex);
+    if (index < 0)
+        return;
 
-        const auto port = PortLayout::firstParameter + static_cast<std::uint32_t> (index);
+    if (! gestureIsStarting && changedHere[static_cast<size_t> (index)].exchange (false))
+        flush (static_cast<size_t> (index));
 
-        if (! gestureIsStarting)
-            flush (index);
-
-        if (touch != nullptr)
-            touch (port, gestureIsStarting);
-    }
+    if (touch != nullptr)
+        touch (PortLayout::firstParameter + static_cast<std::uint32_t> (index), gestureIsStarting);
 }

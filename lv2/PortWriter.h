@@ -5,13 +5,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 // Keeps the host's control ports in step with the parameters while an editor window is open. What
-// the user changes in the editor (a drag, a click, a typed value, a preset, an undo) reaches the host
-// as a port write, and a drag, click or typed value is wrapped in touch begin and end, so the host
-// records it as a gesture. What the host writes arrives as a port event and is set on the parameter
-// as automation, so the knob follows even while the host's audio is stopped.
+// the user changes in the editor (a drag, a click, a typed value, a preset, an undo; all on the
+// window's thread) reaches the host as a port write, and a drag, click or typed value is wrapped in
+// touch begin and end, so the host records it as a gesture. What the host writes arrives as a port
+// event and is set on the parameter as automation, so the knob follows even while the host's audio
+// is stopped; a value the host set, through a port event or through the plug-in's ports on the audio
+// thread, is never written back. When the window opens, every value the host does not have yet (a
+// session saved by an earlier build holds none) is written once.
 class PortWriter : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -30,13 +34,17 @@ public:
     void flush();
 
 private:
-    void parameterValueChanged (int, float) override {}
+    void parameterValueChanged (int parameterIndex, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void flush (size_t index);
+    int indexOf (int parameterIndex) const noexcept;
 
     const Parameters parameters;
     const Write write;
     const Touch touch;
     // The value the host last wrote or was told, per port; not a number until either happened.
     std::array<float, PortLayout::parameterCount> hostValues;
+    // Changed on the window's thread since the last flush; all of them at first.
+    std::array<std::atomic<bool>, PortLayout::parameterCount> changedHere;
+    bool applyingHostValue = false;
 };
