@@ -116,7 +116,8 @@ TEST_P (SmootherAtRate, CoversNinetyNinePointThreePercentInTwentyMilliseconds)
     EXPECT_NEAR (1.0 - glide.back(), std::exp (-5.0), 1e-8);
 }
 
-INSTANTIATE_TEST_SUITE_P (HostRates, SmootherAtRate, ::testing::Values (44100.0, 48000.0, 96000.0));
+INSTANTIATE_TEST_SUITE_P (HostRates, SmootherAtRate, ::testing::Values (44100.0, 48000.0, 96000.0),
+                          TestSignals::nameOfRate);
 
 TEST (ParameterSmoother, LandsExactlyOnZeroThroughTheGuard)
 {
@@ -221,5 +222,6 @@ TEST_P (FollowerAtRate, ReleaseCoversNinetyNinePercentInItsTime)
     EXPECT_NEAR (value, std::exp (-4.605), 1e-8);
 }
 
-INSTANTIATE_TEST_SUITE_P (HostRates, FollowerAtRate, ::testing::Values (44100.0, 48000.0, 96000.0));
+INSTANTIATE_TEST_SUITE_P (HostRates, FollowerAtRate, ::testing::Values (44100.0, 48000.0, 96000.0),
+                          TestSignals::nameOfRate);
 } // namespace

@@ -97,18 +97,37 @@ TEST_P (EngineBehaviour, GainScalesTheOutput)
 INSTANTIATE_TEST_SUITE_P (HostBlocks, EngineBehaviour, ::testing::ValuesIn (hostBlockSizes), nameOfBlockSize);
 
 // Each section switched off through its amount and through its bypass passes its input, so both give the same
-// output; and with the section active the output differs.
+// output; switched on, it moves the level the way it is built to, on a signal that shows it: the shapers lift
+// the onsets of bursts, and both compressors bring full-scale noise down (the band compressors by about
+// 0.7 dB, their bands sharing the noise's energy; the parallel one by about 10 dB).
 struct SectionCase
 {
     const char* name;
     std::function<void (Engine&)> zeroAmount;
     std::function<void (Engine&)> bypass;
+    std::function<StereoSignal()> showingSignal;
+    bool onsetsOnly; // measure only the first 5 ms of each 200 ms burst
+    bool raisesLevel;
 };
 
+StereoSignal noiseBursts()
+{
+    TestSignals::Noise n (0.3);
+    return generate (2 * 44100,
+                     [&n] (long i)
+                     {
+                         const bool on = (i / 8820) % 2 == 1;
+                         return on ? Frame{ n(), n() } : Frame{ 0.0, 0.0 };
+                     });
+}
+
 const SectionCase sectionCases[] = {
-    { "transients", [] (auto& e) { e.setTransientsAmount (0.0); }, [] (auto& e) { e.setTransientsBypass (1.0); } },
-    { "multiband", [] (auto& e) { e.setMultibandAmount (0.0); }, [] (auto& e) { e.setMultibandBypass (1.0); } },
-    { "parallel", [] (auto& e) { e.setParallelAmount (0.0); }, [] (auto& e) { e.setParallelBypass (1.0); } },
+    { "transients", [] (auto& e) { e.setTransientsAmount (0.0); }, [] (auto& e) { e.setTransientsBypass (1.0); },
+      noiseBursts, true, true },
+    { "multiband", [] (auto& e) { e.setMultibandAmount (0.0); }, [] (auto& e) { e.setMultibandBypass (1.0); },
+      [] { return noise (1.0, 3 * 44100); }, false, false },
+    { "parallel", [] (auto& e) { e.setParallelAmount (0.0); }, [] (auto& e) { e.setParallelBypass (1.0); },
+      [] { return noise (1.0, 3 * 44100); }, false, false },
 };
 
 class SectionSwitch : public ::testing::TestWithParam<std::tuple<SectionCase, int>>
@@ -146,12 +165,30 @@ TEST_P (SectionSwitch, AmountZeroAndBypassBothPassTheSection)
     EXPECT_LE (largestUlpDistance (byAmount, byBypass), 1);
 }
 
-TEST_P (SectionSwitch, ActiveSectionChangesTheOutput)
+TEST_P (SectionSwitch, ActiveSectionMovesTheLevelItsWay)
 {
+    const auto in = section().showingSignal();
+    const auto levelOf = [&] (Engine& engine)
+    {
+        const auto out = render (engine, in, blockSize());
+        double sumOfSquares = 0.0;
+        // Past the start-up glide; bursts start every 17640 frames from frame 8820.
+        for (long i = 44100; i < out.size(); ++i)
+            if (! section().onsetsOnly || (i % 17640) - 8820 < 220)
+                sumOfSquares +=
+                    frameOf (out, i).left * frameOf (out, i).left + frameOf (out, i).right * frameOf (out, i).right;
+        return sumOfSquares;
+    };
+
     Engine active;
     Engine bypassed;
     section().bypass (bypassed);
-    EXPECT_GT (largestUlpDistance (active, bypassed), 1000);
+    const auto changeDb = 10.0 * std::log10 (levelOf (active) / levelOf (bypassed));
+
+    if (section().raisesLevel)
+        EXPECT_GT (changeDb, 0.5);
+    else
+        EXPECT_LT (changeDb, -0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sections, SectionSwitch,
@@ -256,6 +293,7 @@ TEST (ParameterMapping, SwitchesAreOnFromOneHalfUpwards)
     EXPECT_EQ (bypassFromPowerSwitch (0.49), 1.0);
     EXPECT_EQ (shareFromPercent (50.0), 0.5);
     EXPECT_EQ (gainFromDecibels (0.0), 1.0);
-    EXPECT_EQ (gainFromDecibels (-6.0), std::pow (10.0, -6.0 / 20.0));
+    EXPECT_NEAR (gainFromDecibels (-6.0), 0.501187233627, 1e-12);
+    EXPECT_NEAR (gainFromDecibels (20.0), 10.0, 1e-12);
 }
 } // namespace

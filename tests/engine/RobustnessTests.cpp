@@ -184,13 +184,9 @@ TEST (Engine, NeitherAllocatesNorWaits)
 // the engine and a trivial destructor.
 template <typename... Types> constexpr bool allTriviallyDestructible = (std::is_trivially_destructible_v<Types> && ...);
 
-TEST (Engine, HoldsOnlyTriviallyDestructibleStages)
-{
-    EXPECT_TRUE (
-        (allTriviallyDestructible<ParameterSmoother, EnvelopeFollower, FilterHighPassMono, FilterLowPassMono,
-                                  FilterLowPassStereo, BandSplit, Compressor, ParallelCompressor, TransientShaper,
-                                  LevelMeter, dsp::ClipDetector<2>, dsp::MaxValueDetector<2, -96>>));
-    EXPECT_TRUE (std::is_nothrow_default_constructible_v<Engine>);
-    EXPECT_TRUE (std::has_virtual_destructor_v<Engine>);
-}
+static_assert (allTriviallyDestructible<ParameterSmoother, EnvelopeFollower, FilterHighPassMono, FilterLowPassMono,
+                                        FilterLowPassStereo, BandSplit, Compressor, ParallelCompressor, TransientShaper,
+                                        LevelMeter, dsp::ClipDetector<2>, dsp::MaxValueDetector<2, -96>>);
+static_assert (std::is_nothrow_default_constructible_v<Engine>);
+static_assert (std::has_virtual_destructor_v<Engine>);
 } // namespace

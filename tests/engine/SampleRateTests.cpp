@@ -198,8 +198,9 @@ template <typename Signal> RenderLevels renderAtRate (double sampleRate, Signal&
     return levels;
 }
 
-// From 1 kHz to 768 kHz the output stays finite and no more than 24 dB above the input's peak, and once the
-// onset has passed it settles within 6 dB of where it settles at 44.1 kHz: no filter rings, grows or goes
+// From 1 kHz to 768 kHz the output stays finite and no more than 6 dB above the input's peak (the shapers lift
+// onsets by up to about 5 dB at the lowest rates), and once the onset has passed it settles within 1 dB of where
+// it settles at 44.1 kHz (0.6 dB at most is seen): no filter rings, grows or goes
 // silent, even where the crossovers and detector filters would sit at or beyond the Nyquist frequency.
 TEST_P (AnyRate, OutputStaysFiniteAndInProportion)
 {
@@ -222,8 +223,8 @@ TEST_P (AnyRate, OutputStaysFiniteAndInProportion)
         const double inputPeak = isNoise ? 0.5 : 1.0;
 
         ASSERT_TRUE (levels.finite);
-        EXPECT_LE (TestSignals::decibels (levels.peak / inputPeak), 24.0);
-        EXPECT_NEAR (settledGainDb, render (44100.0).second, 6.0);
+        EXPECT_LE (TestSignals::decibels (levels.peak / inputPeak), 6.0);
+        EXPECT_NEAR (settledGainDb, render (44100.0).second, 1.0);
     }
 }
 

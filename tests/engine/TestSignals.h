@@ -66,5 +66,11 @@ template <typename Case> std::string nameOfCase (const ::testing::TestParamInfo<
 {
     return testInfo.param.name;
 }
+
+// Names each instance of a suite run at several host rates: "at44100Hz".
+inline std::string nameOfRate (const ::testing::TestParamInfo<double>& testInfo)
+{
+    return "at" + std::to_string (static_cast<long> (testInfo.param)) + "Hz";
+}
 } // namespace TestSignals
 } // namespace dsp
