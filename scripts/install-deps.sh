@@ -12,7 +12,7 @@ packages=(
     libsleef-dev libebur128-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-roboto-unhinted
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick clang-format
     lv2-dev liblilv-dev lilv-utils sordi jalv libxtst-dev
     jackd2 libjack-jackd2-dev
     pipewire-bin libpipewire-0.3-modules
