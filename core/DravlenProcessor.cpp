@@ -54,6 +54,15 @@ void DravlenProcessor::deliverParameterChanges() noexcept
                                      { applyParameterToEngine (engine, index, static_cast<double> (value)); });
 }
 
+// The engine is a stereo effect that also runs as dual mono; offering it on any other layout would
+// leave channels unprocessed, or read a second output as if it were an input.
+bool DravlenProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto input = layout.getMainInputChannelSet();
+    const auto isMonoOrStereo = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+    return isMonoOrStereo && layout.getMainOutputChannelSet() == input;
+}
+
 void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -63,10 +72,10 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const auto numSamples = buffer.getNumSamples();
 
-    // Mono, or more than two channels: channel 0 runs as dual mono, the others pass untouched.
-    if (buffer.getNumChannels() == 2)
+    // Only mono and stereo layouts are accepted; mono runs as dual mono on its one channel.
+    if (buffer.getNumChannels() >= 2)
         engine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
-    else if (buffer.getNumChannels() > 0)
+    else if (buffer.getNumChannels() == 1)
         engine.process (buffer.getWritePointer (0), buffer.getWritePointer (0), numSamples);
 
     outputWaveform.push (buffer);

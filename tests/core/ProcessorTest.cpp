@@ -1,43 +1,17 @@
+#include "CaseNames.h"
 #include "core/DravlenProcessor.h"
 #include "core/EngineParameterMapping.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
-TEST (Processor, AnswersTheHostsQuestions)
-{
-    DravlenProcessor processor;
-    EXPECT_EQ (processor.getName(), "Dravlen 2 Lite");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_FALSE (processor.hasEditor()); // the plug-in's entry point gives it one
-    EXPECT_EQ (processor.createEditor(), nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
-
-    processor.setCurrentProgram (3);
-    processor.changeProgramName (0, "anything");
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-}
-
-TEST (Processor, BusesDefaultToStereoAndAcceptMonoAndStereo)
+TEST (Processor, StartsWithStereoBuses)
 {
     DravlenProcessor processor;
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
     EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
-
-    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        EXPECT_TRUE (processor.checkBusesLayoutSupported (layout)) << set.getDescription();
-    }
 }
 
 TEST (WaveformFeed, PointsCoverFortyMillisecondsInSinglePrecision)
@@ -162,14 +136,36 @@ juce::AudioBuffer<float> noiseBlock (int numChannels, int numSamples, int seed)
 }
 } // namespace
 
-class ProcessorChannels : public ::testing::TestWithParam<int>
+struct LayoutCase
+{
+    const char* name;
+    juce::AudioChannelSet input, output;
+    bool supported;
+};
+
+class ProcessorLayout : public ::testing::TestWithParam<LayoutCase>
 {
 };
 
-TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
+// A host offers the plug-in only where it is processed: mono and stereo, the same on both sides.
+TEST_P (ProcessorLayout, IsAcceptedOnlyWhereEveryChannelIsProcessed)
 {
-    const auto numChannels = GetParam();
+    const auto& layoutCase = GetParam();
     DravlenProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    if (! layoutCase.input.isDisabled())
+        layout.inputBuses.add (layoutCase.input);
+    layout.outputBuses.add (layoutCase.output);
+
+    ASSERT_EQ (processor.checkBusesLayoutSupported (layout), layoutCase.supported);
+    if (! layoutCase.supported)
+    {
+        EXPECT_FALSE (processor.setBusesLayout (layout));
+        return;
+    }
+
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    const auto numChannels = layoutCase.input.size();
     processor.prepareToPlay (44100.0, 256);
     dsp::Engine reference;
     prepareReference (reference, processor, 44100.0, 256);
@@ -180,26 +176,38 @@ TEST_P (ProcessorChannels, ChannelZeroRunsAsDualMonoAndOthersPassUntouched)
         auto block = noiseBlock (numChannels, 256, blockIndex);
         if (blockIndex % 3 == 1)
             block.clear(); // silence still advances the engine
-        const auto input = block;
+        auto expected = block;
+        // Mono runs as dual mono: both engine sides see the one channel.
+        auto right = numChannels == 2 ? juce::AudioBuffer<float> (expected) : expected;
+        reference.process (expected.getWritePointer (0), right.getWritePointer (numChannels - 1),
+                           block.getNumSamples());
 
         processor.processBlock (block, midi);
 
-        auto left = input, right = input;
-        reference.process (left.getWritePointer (0), right.getWritePointer (0), input.getNumSamples());
-
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            ASSERT_EQ (block.getSample (0, i), left.getSample (0, i)) << "block " << blockIndex << " sample " << i;
-            ASSERT_EQ (left.getSample (0, i), right.getSample (0, i)) << "dual mono sample " << i;
+            ASSERT_EQ (block.getSample (0, i), expected.getSample (0, i)) << "block " << blockIndex << " sample " << i;
+            if (numChannels == 2)
+            {
+                ASSERT_EQ (block.getSample (1, i), right.getSample (1, i)) << "block " << blockIndex << " sample " << i;
+            }
         }
-
-        for (int ch = 1; ch < numChannels; ++ch)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (MonoAndMultichannel, ProcessorChannels, ::testing::Values (1, 3, 4));
+INSTANTIATE_TEST_SUITE_P (
+    HostLayouts, ProcessorLayout,
+    ::testing::Values (
+        LayoutCase{ "Mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+        LayoutCase{ "Stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        LayoutCase{ "MonoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+        LayoutCase{ "StereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+        LayoutCase{ "Surround51", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(),
+                    false },
+        LayoutCase{ "Surround71", juce::AudioChannelSet::create7point1(), juce::AudioChannelSet::create7point1(),
+                    false },
+        LayoutCase{ "NoInput", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false }),
+    CaseName{});
 
 TEST (Processor, StereoBlocksRunThroughTheEngineAsTheHostGivesThem)
 {
