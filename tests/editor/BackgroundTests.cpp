@@ -27,13 +27,16 @@ protected:
         background.parallelOn = master && parallel;
     }
 
-    // Whether a title's text is drawn at full strength: dimmed text never reaches the full colour.
-    static bool titleIsLit (const juce::Image& image, juce::Rectangle<int> area)
+    // Whether a title is drawn at full strength, or else dimmed; never anything else.
+    static bool titleIsLit (const juce::Image& image, const char* title, juce::Rectangle<int> area)
     {
-        EXPECT_GT (countInked (image, area, Palette::caption.withAlpha (1.0f), 0)
-                       + countInked (image, area, blend (Palette::panel, Palette::caption, 0.5f), 0),
-                   0);
-        return countInked (image, area, Palette::caption) > 0;
+        const TextReference lit{ title, juce::Font (16.0f), area, juce::Justification::centred, Palette::caption };
+        auto dimmed = lit;
+        dimmed.ink = blend (Palette::panel, Palette::caption, Palette::dimmedAlphaByte / 255.0f);
+
+        const auto isLit = showsText (image, lit);
+        EXPECT_TRUE (isLit || showsText (image, dimmed)) << isLit.message();
+        return isLit;
     }
 
     const juce::Rectangle<int> transientsTitle{ 37, 368, 100, 20 }, multibandTitle{ 199, 368, 100, 20 },
@@ -104,9 +107,9 @@ TEST_F (BackgroundTest, TitlesDimmedBySectionAndMasterPower)
         SCOPED_TRACE (c.name);
         setPower (c.master, c.transients, c.multiband, c.parallel);
         const auto image = render (background);
-        EXPECT_EQ (titleIsLit (image, transientsTitle), c.master && c.transients);
-        EXPECT_EQ (titleIsLit (image, multibandTitle), c.master && c.multiband);
-        EXPECT_EQ (titleIsLit (image, parallelTitle), c.master && c.parallel);
+        EXPECT_EQ (titleIsLit (image, "TRANSIENTS", transientsTitle), c.master && c.transients);
+        EXPECT_EQ (titleIsLit (image, "MULTIBAND", multibandTitle), c.master && c.multiband);
+        EXPECT_EQ (titleIsLit (image, "PARALLEL", parallelTitle), c.master && c.parallel);
         EXPECT_TRUE (coloursNear (image.getPixelAt (250, 126), c.master ? Palette::grey : dimmedCentreLine));
     }
 }

@@ -103,4 +103,55 @@ int countInked (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
 
     return count;
 }
+
+::testing::AssertionResult showsText (const juce::Image& image, const TextReference& expected)
+{
+    juce::Image reference (juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (reference);
+        g.setColour (juce::Colours::white);
+        g.setFont (expected.font);
+        g.drawText (expected.text, expected.area, expected.justification, true);
+    }
+
+    // Glyph edges rasterise a little differently over an opaque panel than over a clear image, and the
+    // framework blends in 8 bits: compare where the solid strokes lie (to the pixel) and roughly how much
+    // of them there is, not pixel by pixel. Wrong text, size, place or colour all move the bounds.
+    juce::Rectangle<int> referenceInk, imageInk;
+    int referenceCount = 0, imageCount = 0;
+    const auto include = [] (juce::Rectangle<int>& bounds, int x, int y)
+    {
+        const juce::Rectangle<int> pixel (x, y, 1, 1);
+        bounds = bounds.isEmpty() ? pixel : bounds.getUnion (pixel);
+    };
+
+    for (int y = expected.area.getY(); y < expected.area.getBottom(); ++y)
+        for (int x = expected.area.getX(); x < expected.area.getRight(); ++x)
+        {
+            if (reference.getPixelAt (x, y).getAlpha() >= 0xE0)
+            {
+                include (referenceInk, x, y);
+                ++referenceCount;
+            }
+            if (coloursNear (image.getPixelAt (x, y), expected.ink, 12))
+            {
+                include (imageInk, x, y);
+                ++imageCount;
+            }
+        }
+
+    const auto sameBounds = std::abs (referenceInk.getX() - imageInk.getX()) <= 1
+                            && std::abs (referenceInk.getY() - imageInk.getY()) <= 1
+                            && std::abs (referenceInk.getRight() - imageInk.getRight()) <= 1
+                            && std::abs (referenceInk.getBottom() - imageInk.getBottom()) <= 1;
+    const auto sameAmount = imageCount * 3 >= referenceCount && imageCount <= referenceCount * 3 / 2;
+
+    if (referenceCount > 0 && sameBounds && sameAmount)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "\"" << expected.text << "\" should show " << referenceCount
+                                         << " solid pixels of " << expected.ink.toDisplayString (true) << " in "
+                                         << referenceInk.toString() << ", shows " << imageCount << " in "
+                                         << imageInk.toString();
+}
 } // namespace EditorTesting

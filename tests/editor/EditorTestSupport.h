@@ -40,6 +40,23 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 // pixels of text drawn in that colour.
 int countInked (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int minAlpha = 128);
 
+// A line of text as the design places it: the text, its font, the rectangle it is centred or
+// aligned in, and the colour its fully covered pixels take in the rendered image (the text colour
+// itself, or that colour blended over the background where the text is drawn dimmed).
+struct TextReference
+{
+    juce::String text;
+    juce::Font font;
+    juce::Rectangle<int> area;
+    juce::Justification justification;
+    juce::Colour ink;
+};
+
+// Whether the image shows the reference's text where the framework's own text drawing puts it:
+// the solid strokes in the reference's ink span the same bounds, to the pixel, in about the same
+// amount.
+::testing::AssertionResult showsText (const juce::Image& image, const TextReference& expected);
+
 // A processor whose parameters the controls under test are bound to.
 class ProcessorFixture : public ::testing::Test
 {

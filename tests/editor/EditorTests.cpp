@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/Fonts.h"
 #include "editor/Palette.h"
 
 using namespace EditorTesting;
@@ -90,12 +91,18 @@ TEST_F (EditorTest, PaintsABlackTopBarOverTheDarkPanel)
     for (const auto& point : { juce::Point<int> (300, 225), { 0, 37 }, { 624, 300 }, { 620, 390 }, { 5, 390 } })
         EXPECT_TRUE (coloursNear (image.getPixelAt (point.x, point.y), Palette::panel, 0)) << point.toString();
 
-    // The product name in blue at the left of the top bar, "Lite" in white beside it.
-    EXPECT_GT (countInked (image, { 10, 0, 110, 37 }, Palette::accent), 0);
-    EXPECT_GT (countInked (image, { 137, 0, 40, 37 }, juce::Colours::white), 0);
-    // The preset label's name and the section titles.
-    EXPECT_GT (countInked (image, { 329, 10, 197, 17 }, juce::Colours::grey), 0);
-    EXPECT_GT (countInked (image, { 37, 368, 100, 20 }, Palette::caption), 0);
+    // The product name in blue at the left of the top bar, "Lite" in white beside it, the preset's
+    // name in grey in its label and the section titles in their caption colour.
+    const auto productName = EditorFonts::createProductNameFont().withHeight (22.0f);
+    const juce::Rectangle<int> nameButton{ 10, 0, 167, 37 };
+    const TextReference texts[]{
+        { "DRAVLEN 2", productName, nameButton, juce::Justification::centredLeft, Palette::accent },
+        { "Lite", productName, nameButton, juce::Justification::centredRight, juce::Colours::white },
+        { "Default", juce::Font (14.0f), { 329, 10, 197, 17 }, juce::Justification::centred, juce::Colours::grey },
+        { "TRANSIENTS", juce::Font (16.0f), { 37, 368, 100, 20 }, juce::Justification::centred, Palette::caption },
+    };
+    for (const auto& text : texts)
+        EXPECT_TRUE (showsText (image, text));
 }
 
 TEST_F (EditorTest, RefreshDimsTheControlsOfSwitchedOffSectionsFromTheFirstFrame)
