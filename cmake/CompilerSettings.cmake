@@ -19,6 +19,13 @@ if(DRAVLEN_FUZZ)
 endif()
 
 # Warnings for the project's own targets; JUCE's module sources are compiled without them.
-set(DRAVLEN_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(DRAVLEN_WARNING_FLAGS -Wall -Wextra -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
+                          -Wno-missing-field-initializers)
+# CI turns every warning in the project's own code into an error; a user's newer compiler may warn
+# about more, so a plain build only reports them.
+option(DRAVLEN_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(DRAVLEN_WERROR)
+    list(APPEND DRAVLEN_WARNING_FLAGS -Werror)
+endif()
 add_library(dravlen_warnings INTERFACE)
 target_compile_options(dravlen_warnings INTERFACE ${DRAVLEN_WARNING_FLAGS})
