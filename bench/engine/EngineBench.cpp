@@ -135,7 +135,7 @@ void blockArguments (benchmark::internal::Benchmark* b)
 {
     b->ArgName ("block");
 
-    for (const int blockSize : { 1, 2, 64, 512, 4096 })
+    for (const int blockSize : { 1, 16, 64, 512, 4096 })
         b->Arg (blockSize);
 }
 } // namespace
