@@ -1,3 +1,4 @@
+#include "StageChunks.h"
 #include "TestSignals.h"
 
 #include "engine/Compressor.h"
@@ -28,37 +29,7 @@ const VectorMath& math()
     return vectorMathFor (bestSimdPath());
 }
 
-// Frame i of a test signal, and the frame a stage made of it.
-struct Frame
-{
-    double left;
-    double right;
-};
-
-// Runs frames frames of signal (i) through a stage's chunk process, as the engine does, chunk by chunk, and
-// hands each input and output frame to look (i, in, out).
-template <typename ProcessChunk, typename Signal, typename Look>
-void runChunks (ProcessChunk&& processChunk, long frames, Signal&& signal, Look&& look)
-{
-    ChunkBuffer inLeft, inRight, outLeft, outRight;
-
-    for (long first = 0; first < frames; first += chunkFrames)
-    {
-        const int n = static_cast<int> (std::min<long> (chunkFrames, frames - first));
-
-        for (int i = 0; i < n; ++i)
-        {
-            const Frame in = signal (first + i);
-            inLeft[i] = in.left;
-            inRight[i] = in.right;
-        }
-
-        processChunk (inLeft, inRight, outLeft, outRight, n);
-
-        for (int i = 0; i < n; ++i)
-            look (first + i, Frame{ inLeft[i], inRight[i] }, Frame{ outLeft[i], outRight[i] });
-    }
-}
+using StageChunks::Frame;
 
 // The multiband section with its amount, bypass, thresholds and makeups settled, so only the band compressors'
 // reductions move. A constant level on both channels is all in the lowest band; a level alternating in sign
@@ -83,11 +54,11 @@ protected:
     double reductionAfter (double left, double right, long frames)
     {
         double lastGain = 1.0;
-        runChunks ([this] (auto&&... args) { section.process (args..., math()); }, frames,
-                   [&] (long i) {
-                       return Frame{ signAt (i) * left, signAt (i) * right };
-                   },
-                   [&] (long, Frame in, Frame out) { lastGain = out.left / in.left; });
+        StageChunks::run ([this] (auto&&... args) { section.process (args..., math()); }, frames,
+                          [&] (long i) {
+                              return Frame{ signAt (i) * left, signAt (i) * right };
+                          },
+                          [&] (long, Frame in, Frame out) { lastGain = out.left / in.left; });
         return -TestSignals::decibels (lastGain / band().makeupGain);
     }
 
@@ -169,12 +140,12 @@ TEST (Compressor, EachBandReducesByItsRatio)
 TEST (Compressor, SilenceStaysSilentAndFinite)
 {
     MultibandSection section;
-    runChunks ([&] (auto&&... args) { section.process (args..., math()); }, 4410, [] (long) { return Frame{}; },
-               [] (long i, Frame, Frame out)
-               {
-                   ASSERT_EQ (out.left, 0.0) << "frame " << i;
-                   ASSERT_EQ (out.right, 0.0) << "frame " << i;
-               });
+    StageChunks::run ([&] (auto&&... args) { section.process (args..., math()); }, 4410, [] (long) { return Frame{}; },
+                      [] (long i, Frame, Frame out)
+                      {
+                          ASSERT_EQ (out.left, 0.0) << "frame " << i;
+                          ASSERT_EQ (out.right, 0.0) << "frame " << i;
+                      });
 }
 
 // Feeds a constant frame through a parallel compressor and returns the gain reduction, in dB, that the last
@@ -182,7 +153,7 @@ TEST (Compressor, SilenceStaysSilentAndFinite)
 double reductionAfter (ParallelCompressor& compressor, double left, double right, long frames)
 {
     double lastGain = 1.0;
-    runChunks (
+    StageChunks::run (
         [&] (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n)
         {
             std::copy_n (inLeft, n, outLeft);
@@ -249,7 +220,7 @@ protected:
     {
         TestSignals::Noise noise (0.9);
         double largest = 0.0;
-        runChunks (
+        StageChunks::run (
             [&] (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n)
             {
                 std::copy_n (inLeft, n, outLeft);

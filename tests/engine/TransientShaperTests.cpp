@@ -1,3 +1,4 @@
+#include "StageChunks.h"
 #include "TestSignals.h"
 
 #include "engine/EngineSettings.h"
@@ -12,11 +13,7 @@ using namespace dsp;
 
 namespace
 {
-struct Frame
-{
-    double left;
-    double right;
-};
+using StageChunks::Frame;
 
 struct Shaped
 {
@@ -37,26 +34,14 @@ Shaped shape (
     const auto& math = vectorMathFor (bestSimdPath());
 
     Shaped s;
-    ChunkBuffer inLeft, inRight, outLeft, outRight;
-
-    for (long first = 0; first < frames; first += chunkFrames)
-    {
-        const int n = static_cast<int> (std::min<long> (chunkFrames, frames - first));
-
-        for (int i = 0; i < n; ++i)
-        {
-            const Frame in = signal (first + i);
-            inLeft[i] = in.left;
-            inRight[i] = in.right;
-        }
-
-        section.process (inLeft, inRight, outLeft, outRight, n, math);
-        s.inLeft.insert (s.inLeft.end(), inLeft.values, inLeft.values + n);
-        s.inRight.insert (s.inRight.end(), inRight.values, inRight.values + n);
-        s.outLeft.insert (s.outLeft.end(), outLeft.values, outLeft.values + n);
-        s.outRight.insert (s.outRight.end(), outRight.values, outRight.values + n);
-    }
-
+    StageChunks::run ([&] (auto&&... args) { section.process (args..., math); }, frames, signal,
+                      [&s] (long, Frame in, Frame out)
+                      {
+                          s.inLeft.push_back (in.left);
+                          s.inRight.push_back (in.right);
+                          s.outLeft.push_back (out.left);
+                          s.outRight.push_back (out.right);
+                      });
     return s;
 }
 
