@@ -41,13 +41,18 @@ Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
     setVisible (true);
 }
 
+// The window goes while this thread still runs the messages: once the shared loop is handed back
+// to the background thread, nothing of the window may be left for it to paint.
 Lv2Ui::~Lv2Ui()
 {
     if (editor != nullptr)
     {
         editor->removeComponentListener (this);
         processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
+
+    removeFromDesktop();
 }
 
 void Lv2Ui::portEvent (std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format, const void* buffer)
