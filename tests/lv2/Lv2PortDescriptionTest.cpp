@@ -1,0 +1,113 @@
+#include "core/ParameterTable.h"
+
+#include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <lv2/port-props/port-props.h>
+#include <lv2/units/units.h>
+
+#include <cmath>
+
+// Each parameter's control port as a host reads it from the bundle: symbol, name, range, default,
+// unit, switch or steps, the amounts' five steps named in real units.
+namespace
+{
+class PortDescription : public ::testing::TestWithParam<int>
+{
+protected:
+    PortDescription()
+    {
+        lilv_world_load_specifications (world);
+        auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
+        lilv_world_load_bundle (world, bundle);
+        lilv_node_free (bundle);
+        auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        lilv_node_free (uri);
+    }
+    ~PortDescription() override { lilv_world_free (world); }
+
+    bool has (const LilvPort* port, const char* property)
+    {
+        auto* node = lilv_new_uri (world, property);
+        const auto found = lilv_port_has_property (plugin, port, node);
+        lilv_node_free (node);
+        return found;
+    }
+
+    std::string value (const LilvPort* port, const char* predicate)
+    {
+        auto* node = lilv_new_uri (world, predicate);
+        auto* values = lilv_port_get_value (plugin, port, node);
+        lilv_node_free (node);
+        std::string text = values != nullptr && lilv_nodes_size (values) > 0
+                               ? lilv_node_as_string (lilv_nodes_get_first (values))
+                               : "";
+        lilv_nodes_free (values);
+        return text;
+    }
+
+    LilvWorld* world = lilv_world_new();
+    const LilvPlugin* plugin = nullptr;
+};
+
+std::string caseName (const ::testing::TestParamInfo<int>& info)
+{
+    return createParameterTable()[static_cast<size_t> (info.param)].id.toStdString();
+}
+} // namespace
+
+TEST_P (PortDescription, MatchesTheParameter)
+{
+    ASSERT_NE (plugin, nullptr);
+    const auto data = createParameterTable()[static_cast<size_t> (GetParam())];
+    const auto* port = lilv_plugin_get_port_by_index (plugin, static_cast<std::uint32_t> (4 + GetParam()));
+    ASSERT_NE (port, nullptr);
+
+    EXPECT_EQ (lilv_node_as_string (lilv_port_get_symbol (plugin, port)), data.id.toStdString());
+    auto* name = lilv_port_get_name (plugin, port);
+    EXPECT_EQ (lilv_node_as_string (name), data.name.toStdString());
+    lilv_node_free (name);
+
+    LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+    lilv_port_get_range (plugin, port, &defaultValue, &minimum, &maximum);
+    EXPECT_FLOAT_EQ (lilv_node_as_float (defaultValue), data.defaultValue);
+    EXPECT_FLOAT_EQ (lilv_node_as_float (minimum), data.range.start);
+    EXPECT_FLOAT_EQ (lilv_node_as_float (maximum), data.range.end);
+    lilv_node_free (defaultValue);
+    lilv_node_free (minimum);
+    lilv_node_free (maximum);
+
+    const auto isSwitch = data.range.end == 1.0f && data.range.interval == 1.0f;
+    EXPECT_EQ (has (port, LV2_CORE__toggled), isSwitch);
+
+    const auto unit = value (port, LV2_UNITS__unit);
+    if (data.label == "%")
+        EXPECT_EQ (unit, LV2_UNITS__pc);
+    else if (data.label == "dB")
+        EXPECT_EQ (unit, LV2_UNITS__db);
+    else
+        EXPECT_EQ (unit, "");
+
+    if (isSwitch)
+        return;
+
+    const auto steps = static_cast<int> (std::lround ((data.range.end - data.range.start) / data.range.interval)) + 1;
+    EXPECT_EQ (value (port, LV2_PORT_PROPS__rangeSteps), std::to_string (steps));
+
+    auto* points = lilv_port_get_scale_points (plugin, port);
+    std::vector<float> pointValues;
+    LILV_FOREACH (scale_points, i, points)
+    pointValues.push_back (lilv_node_as_float (lilv_scale_point_get_value (lilv_scale_points_get (points, i))));
+    lilv_scale_points_free (points);
+    std::sort (pointValues.begin(), pointValues.end());
+
+    // A few steps are named, each at its value in real units; a fine range names none.
+    std::vector<float> expected;
+    if (steps <= 8)
+        for (auto i = 0; i < steps; ++i)
+            expected.push_back (data.range.start + static_cast<float> (i) * data.range.interval);
+    EXPECT_EQ (pointValues, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Parameters, PortDescription, ::testing::Range (0, static_cast<int> (ParameterIndex::count)),
+                          caseName);
