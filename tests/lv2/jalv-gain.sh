@@ -7,7 +7,10 @@ lv2_folder=${1:?usage: jalv-gain.sh LV2_FOLDER PLUGIN_URI PROBE}
 uri=${2:?}
 probe=${3:?}
 
-export JACK_DEFAULT_SERVER="dravlen-test-$$"
+# One server name per build folder: JACK reclaims the slot of a server of the same name that died
+# without cleaning up, but not of one with another name, and it has only a few slots; builds in
+# other folders may run this test at the same time.
+export JACK_DEFAULT_SERVER="dravlen-test-$(realpath "$probe" | md5sum | cut -c1-8)"
 export LV2_PATH="$lv2_folder"
 export JACK_NO_AUDIO_RESERVATION=1
 log=$(mktemp -d)
@@ -35,11 +38,13 @@ wait_for_port() {
 
 # jalv reads commands from its standard input and quits at its end: give it a pipe this script
 # holds open until it ends.
-mkfifo "$log/commands"
-exec 3<> "$log/commands"
-timeout 60 jalv -x -n dravlen_default "$uri" < "$log/commands" > "$log/default" 2>&1 &
+commands=$(mktemp -u)
+mkfifo "$commands"
+exec 3<> "$commands"
+rm "$commands"
+timeout 60 jalv -x -n dravlen_default "$uri" <&3 > "$log/default" 2>&1 &
 pids+=($!)
-timeout 60 jalv -x -n dravlen_lower -c gainId=-6 "$uri" < "$log/commands" > "$log/lower" 2>&1 &
+timeout 60 jalv -x -n dravlen_lower -c gainId=-6 "$uri" <&3 > "$log/lower" 2>&1 &
 pids+=($!)
 
 wait_for_port "dravlen_default:out_right" || exit 1
