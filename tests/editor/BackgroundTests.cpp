@@ -30,7 +30,9 @@ protected:
     // Whether a title is drawn at full strength, or else dimmed; never anything else.
     static bool titleIsLit (const juce::Image& image, const char* title, juce::Rectangle<int> area)
     {
-        const TextReference lit{ title, juce::Font (16.0f), area, juce::Justification::centred, Palette::caption };
+        const TextReference lit{
+            title, juce::Font (16.0f), area, juce::Justification::centred, Palette::caption, Palette::panel
+        };
         auto dimmed = lit;
         dimmed.ink = blend (Palette::panel, Palette::caption, Palette::dimmedAlphaByte / 255.0f);
 

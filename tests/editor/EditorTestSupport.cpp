@@ -104,6 +104,36 @@ int countInked (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
     return count;
 }
 
+namespace
+{
+// How much of a pixel the ink covers: how far its colour has gone from the background towards the
+// ink, or on a clear image how much of the ink's alpha it has.
+float inkCoverage (juce::Colour pixel, juce::Colour ink, juce::Colour background)
+{
+    if (background.isTransparent())
+        return pixel.getFloatAlpha() / ink.getFloatAlpha();
+
+    const float towards[]{ ink.getFloatRed() - background.getFloatRed(),
+                           ink.getFloatGreen() - background.getFloatGreen(),
+                           ink.getFloatBlue() - background.getFloatBlue() };
+    const float moved[]{ pixel.getFloatRed() - background.getFloatRed(),
+                         pixel.getFloatGreen() - background.getFloatGreen(),
+                         pixel.getFloatBlue() - background.getFloatBlue() };
+    float along = 0.0f, length = 0.0f;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        along += towards[channel] * moved[channel];
+        length += towards[channel] * towards[channel];
+    }
+    // A pixel of another colour (a neighbouring text) is no ink at all.
+    const auto coverage = along / length;
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs (moved[channel] - coverage * towards[channel]) > 0.1f)
+            return 0.0f;
+    return coverage;
+}
+} // namespace
+
 ::testing::AssertionResult showsText (const juce::Image& image, const TextReference& expected)
 {
     juce::Image reference (juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
@@ -114,44 +144,39 @@ int countInked (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
         g.drawText (expected.text, expected.area, expected.justification, true);
     }
 
-    // Glyph edges rasterise a little differently over an opaque panel than over a clear image, and the
-    // framework blends in 8 bits: compare where the solid strokes lie (to the pixel) and roughly how much
-    // of them there is, not pixel by pixel. Wrong text, size, place or colour all move the bounds.
+    // Glyph edges rasterise a little differently over a painted panel than over a clear image, and the
+    // framework blends in 8 bits, so single edge pixels may differ: compare where the strokes lie and
+    // how much of them there is. Dimmed text (half the ink) stays below the threshold.
+    constexpr float mostlyInk = 0.6f;
     juce::Rectangle<int> referenceInk, imageInk;
     int referenceCount = 0, imageCount = 0;
-    const auto include = [] (juce::Rectangle<int>& bounds, int x, int y)
+    const auto include = [] (juce::Rectangle<int>& bounds, int& count, int x, int y)
     {
         const juce::Rectangle<int> pixel (x, y, 1, 1);
         bounds = bounds.isEmpty() ? pixel : bounds.getUnion (pixel);
+        ++count;
     };
 
     for (int y = expected.area.getY(); y < expected.area.getBottom(); ++y)
         for (int x = expected.area.getX(); x < expected.area.getRight(); ++x)
         {
-            if (reference.getPixelAt (x, y).getAlpha() >= 0xE0)
-            {
-                include (referenceInk, x, y);
-                ++referenceCount;
-            }
-            if (coloursNear (image.getPixelAt (x, y), expected.ink, 12))
-            {
-                include (imageInk, x, y);
-                ++imageCount;
-            }
+            if (reference.getPixelAt (x, y).getFloatAlpha() >= mostlyInk)
+                include (referenceInk, referenceCount, x, y);
+            if (inkCoverage (image.getPixelAt (x, y), expected.ink, expected.background) >= mostlyInk)
+                include (imageInk, imageCount, x, y);
         }
 
-    const auto sameBounds = std::abs (referenceInk.getX() - imageInk.getX()) <= 1
-                            && std::abs (referenceInk.getY() - imageInk.getY()) <= 1
-                            && std::abs (referenceInk.getRight() - imageInk.getRight()) <= 1
-                            && std::abs (referenceInk.getBottom() - imageInk.getBottom()) <= 1;
-    const auto sameAmount = imageCount * 3 >= referenceCount && imageCount <= referenceCount * 3 / 2;
+    const auto near = [] (int a, int b) { return std::abs (a - b) <= 1; };
+    const auto sameBounds = near (referenceInk.getX(), imageInk.getX()) && near (referenceInk.getY(), imageInk.getY())
+                            && near (referenceInk.getRight(), imageInk.getRight())
+                            && near (referenceInk.getBottom(), imageInk.getBottom());
+    const auto sameAmount = imageCount * 3 >= referenceCount * 2 && imageCount * 2 <= referenceCount * 3;
 
     if (referenceCount > 0 && sameBounds && sameAmount)
         return ::testing::AssertionSuccess();
 
-    return ::testing::AssertionFailure() << "\"" << expected.text << "\" should show " << referenceCount
-                                         << " solid pixels of " << expected.ink.toDisplayString (true) << " in "
-                                         << referenceInk.toString() << ", shows " << imageCount << " in "
-                                         << imageInk.toString();
+    return ::testing::AssertionFailure() << "\"" << expected.text << "\" should cover " << referenceCount
+                                         << " pixels in " << referenceInk.toString() << ", covers " << imageCount
+                                         << " in " << imageInk.toString();
 }
 } // namespace EditorTesting

@@ -41,8 +41,8 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 int countInked (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int minAlpha = 128);
 
 // A line of text as the design places it: the text, its font, the rectangle it is centred or
-// aligned in, and the colour its fully covered pixels take in the rendered image (the text colour
-// itself, or that colour blended over the background where the text is drawn dimmed).
+// aligned in, its colour, and the colour under it (transparent where the component is painted
+// alone onto a clear image).
 struct TextReference
 {
     juce::String text;
@@ -50,11 +50,12 @@ struct TextReference
     juce::Rectangle<int> area;
     juce::Justification justification;
     juce::Colour ink;
+    juce::Colour background = juce::Colours::transparentBlack;
 };
 
-// Whether the image shows the reference's text where the framework's own text drawing puts it:
-// the solid strokes in the reference's ink span the same bounds, to the pixel, in about the same
-// amount.
+// Whether the image shows the reference's text where the framework's own drawing of it lies: the
+// pixels that are mostly ink span the same bounds, to the pixel, in about the same number. Wrong
+// text, font, place or colour, and text drawn dimmed, all fail.
 ::testing::AssertionResult showsText (const juce::Image& image, const TextReference& expected);
 
 // A processor whose parameters the controls under test are bound to.

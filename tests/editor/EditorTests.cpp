@@ -96,10 +96,20 @@ TEST_F (EditorTest, PaintsABlackTopBarOverTheDarkPanel)
     const auto productName = EditorFonts::createProductNameFont().withHeight (22.0f);
     const juce::Rectangle<int> nameButton{ 10, 0, 167, 37 };
     const TextReference texts[]{
-        { "DRAVLEN 2", productName, nameButton, juce::Justification::centredLeft, Palette::accent },
-        { "Lite", productName, nameButton, juce::Justification::centredRight, juce::Colours::white },
-        { "Default", juce::Font (14.0f), { 329, 10, 197, 17 }, juce::Justification::centred, juce::Colours::grey },
-        { "TRANSIENTS", juce::Font (16.0f), { 37, 368, 100, 20 }, juce::Justification::centred, Palette::caption },
+        { "DRAVLEN 2", productName, nameButton, juce::Justification::centredLeft, Palette::accent, Palette::topBar },
+        { "Lite", productName, nameButton, juce::Justification::centredRight, juce::Colours::white, Palette::topBar },
+        { "Default",
+          juce::Font (14.0f),
+          { 329, 10, 197, 17 },
+          juce::Justification::centred,
+          juce::Colours::grey,
+          Palette::topBar.overlaidWith (juce::Colours::grey.withAlpha ((juce::uint8)0x3F)) },
+        { "TRANSIENTS",
+          juce::Font (16.0f),
+          { 37, 368, 100, 20 },
+          juce::Justification::centred,
+          Palette::caption,
+          Palette::panel },
     };
     for (const auto& text : texts)
         EXPECT_TRUE (showsText (image, text));

@@ -261,23 +261,41 @@ TEST_F (RotaryControlTest, BipolarArcGrowsFromTwelveOClock)
     }
 }
 
+// Each text in its own rectangle, in the font and colour of the design: the readout and the
+// caption in full, the scale labels translucent, and nothing where a label is empty.
 TEST_F (RotaryControlTest, TextsStayInTheirRectangles)
 {
-    for (const auto* setup : { &large, &compact })
+    struct TextCase
     {
-        SCOPED_TRACE (setup->name);
-        auto knob = makeKnob (*setup, true);
-        const auto layout =
-            RotaryLayout::create (setup->style, setup->width, setup->height, setup->bottomInset, setup->valueField);
+        const KnobSetup* setup;
+        float value;
+        const char* readout;
+        const char* caption;
+    };
+
+    for (const auto& c : { TextCase{ &large, 50.0f, "50%", "" }, TextCase{ &compact, -6.0f, "-6.0dB", "GAIN" } })
+    {
+        SCOPED_TRACE (c.setup->name);
+        set (c.setup->parameterId, c.value);
+        auto knob = makeKnob (*c.setup, true);
+        const auto layout = RotaryLayout::create (c.setup->style, c.setup->width, c.setup->height, c.setup->bottomInset,
+                                                  c.setup->valueField);
         const auto image = render (*knob);
+        const auto scaleInk = Palette::caption.withAlpha ((juce::uint8)0xA6);
 
-        EXPECT_GT (countInked (image, layout.readout, Palette::caption), 0);
-        EXPECT_GT (countInked (image, layout.scaleLabels[2], Palette::caption, 0x60), 0);
-
-        if (setup->style == 0)
+        EXPECT_TRUE (showsText (
+            image, { "0", juce::Font (10.0f), layout.scaleLabels[0], juce::Justification::centredRight, scaleInk }));
+        EXPECT_TRUE (showsText (
+            image, { "50", juce::Font (10.0f), layout.scaleLabels[2], juce::Justification::centred, scaleInk }));
+        EXPECT_TRUE (showsText (
+            image, { "100", juce::Font (10.0f), layout.scaleLabels[4], juce::Justification::centredLeft, scaleInk }));
+        if (*c.caption != 0)
         {
-            EXPECT_GT (countInked (image, layout.caption, Palette::caption), 0);
+            EXPECT_TRUE (showsText (image, { c.caption, juce::Font (layout.captionHeight), layout.caption,
+                                             juce::Justification::centred, Palette::caption }));
         }
+        // The readout sits on the disc's gradient, which no single background colour describes.
+        EXPECT_GT (countInked (image, layout.readout, Palette::caption), 0) << c.readout;
 
         knob->scaleLabels = { "", "", "", "", "" };
         knob->caption = {};
