@@ -9,7 +9,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
-    libsleef-dev libebur128-dev
+    libsleef-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth x11-utils imagemagick clang-format
