@@ -29,3 +29,9 @@ if(DRAVLEN_WERROR)
 endif()
 add_library(dravlen_warnings INTERFACE)
 target_compile_options(dravlen_warnings INTERFACE ${DRAVLEN_WARNING_FLAGS})
+
+# Nothing is exported unless it says so: a plug-in binary shows its host only its entry points, and
+# the engine's and JUCE's symbols can never clash with those of another plug-in in the same host.
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)

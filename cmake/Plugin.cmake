@@ -45,9 +45,6 @@ target_compile_definitions(Dravlen2Lite PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_MP3AUDIOFORMAT=0
-    # The host-level tests load the built VST3 and LV2 through the same library.
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
@@ -84,5 +81,12 @@ function(dravlen_link_shared_code target)
         $<FILTER:$<TARGET_PROPERTY:Dravlen2Lite,COMPILE_DEFINITIONS>,EXCLUDE,JUCE_SHARED_CODE>)
     target_link_libraries(${target} PRIVATE Dravlen2Lite)
 endfunction()
+
+# Hidden visibility keeps our own and JUCE's symbols in; the standard library's template code is
+# marked for export regardless, so the VST3's exports are listed explicitly.
+if(TARGET Dravlen2Lite_VST3)
+    target_link_options(Dravlen2Lite_VST3 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vst3-exports.map")
+    set_property(TARGET Dravlen2Lite_VST3 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/vst3-exports.map")
+endif()
 
 include(cmake/Lv2.cmake)

@@ -1,50 +1,15 @@
+#include "tests/host/TestedPlugin.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
-const juce::StringArray parameterNames{ "Power",
-                                        "Transients",
-                                        "Transients Power",
-                                        "Multiband Comp",
-                                        "Multiband Comp Power",
-                                        "Parallel Comp",
-                                        "Parallel Comp Power",
-                                        "Gain" };
-
-// Finds the plug-in in the bundle the build produced, the way a host's scan does.
-std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& format)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    if (format.getName() == "VST3")
-    {
-        // The binary sits in <bundle>.vst3/Contents/<architecture>/.
-        const auto bundle =
-            juce::File (DRAVLEN_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-    }
-    else
-    {
-        const auto folder = juce::File (DRAVLEN_LV2_BINARY).getParentDirectory().getParentDirectory();
-        for (const auto& uri :
-             format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
-            if (uri.contains ("zolmerton"))
-                format.findAllTypesForFile (found, uri);
-    }
-
-    return found.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*found.getFirst());
-}
-
 class PluginHost : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
-        if (juce::String (GetParam()) == "VST3")
-            format = std::make_unique<juce::VST3PluginFormat>();
-        else
-            format = std::make_unique<juce::LV2PluginFormat>();
+        format = HostedPlugin::createFormat (isLv2() ? HostedPlugin::Format::lv2 : HostedPlugin::Format::vst3);
 
         description = describe (*format);
         ASSERT_NE (description, nullptr) << "the built " << GetParam() << " was not found";
@@ -67,16 +32,6 @@ protected:
     }
 
     bool isLv2() const { return juce::String (GetParam()) == "LV2"; }
-
-    // LV2 carries parameter changes both ways through the plug-in's run call, so a host only
-    // sees them after a block.
-    static void runOneBlock (juce::AudioPluginInstance& instance)
-    {
-        juce::AudioBuffer<float> silence (2, 64);
-        silence.clear();
-        juce::MidiBuffer midi;
-        instance.processBlock (silence, midi);
-    }
 
     std::unique_ptr<juce::AudioPluginFormat> format;
     std::unique_ptr<juce::PluginDescription> description;
