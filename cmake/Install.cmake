@@ -1,0 +1,98 @@
+# Installation and packages. `cmake --install` lays the product out the way a Linux system expects;
+# cpack makes a .deb (its dependencies found by dpkg-shlibdeps) and a portable .tar.gz for other
+# distributions, which carries the libraries a distribution may lack beside the binaries.
+
+# Sanitized and fuzzing builds make no plug-in bundles, so nothing to install or package.
+if(NOT TARGET Dravlen2Lite_VST3 OR NOT TARGET Dravlen2Lite_LV2 OR NOT TARGET Dravlen2Lite_Standalone)
+    return()
+endif()
+
+# Installing and packaging take what is built and build nothing more: the packages need the four
+# shipped targets, not every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CMAKE_INSTALL_DOCDIR "share/doc/dravlen2lite" CACHE PATH "Documentation and licence notices")
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME shipped)
+
+# Plug-in folders are not multi-arch: hosts search <prefix>/lib/vst3 and <prefix>/lib/lv2.
+set(DRAVLEN_INSTALL_VST3DIR "lib/vst3" CACHE STRING "Folder of the VST3 bundle, below the prefix")
+set(DRAVLEN_INSTALL_LV2DIR "lib/lv2" CACHE STRING "Folder of the LV2 bundle, below the prefix")
+# The portable archive's own library folder, beside bin/ as ~/.local/lib is beside ~/.local/bin.
+set(DRAVLEN_PORTABLE_LIBDIR "lib/dravlen2lite")
+
+# The bundles exactly as the build produced them.
+# The VST3 binary sits in <bundle>/Contents/<architecture>/.
+set(DRAVLEN_VST3_BUNDLE "$<PATH:GET_PARENT_PATH,$<PATH:GET_PARENT_PATH,$<TARGET_FILE_DIR:Dravlen2Lite_VST3>>>")
+set(DRAVLEN_LV2_BUNDLE "$<TARGET_FILE_DIR:Dravlen2Lite_LV2>")
+
+install(DIRECTORY "${DRAVLEN_VST3_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_VST3DIR}" USE_SOURCE_PERMISSIONS)
+install(DIRECTORY "${DRAVLEN_LV2_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_LV2DIR}" USE_SOURCE_PERMISSIONS)
+install(TARGETS Dravlen2Lite_Standalone dravlen2lite-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# A plug-in binary looks for its libraries in its own folder first, and the programs in the archive's
+# library folder: where the portable archive puts them. Elsewhere those folders hold none, and the
+# system's libraries are used.
+set_target_properties(Dravlen2Lite_VST3 Dravlen2Lite_LV2 PROPERTIES BUILD_RPATH "\$ORIGIN")
+set_target_properties(Dravlen2Lite_Standalone dravlen2lite-render PROPERTIES
+    INSTALL_RPATH "\$ORIGIN/../${DRAVLEN_PORTABLE_LIBDIR}")
+
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/presets/"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/ZLM/presets/Dravlen2Lite"
+        FILES_MATCHING PATTERN "*.zlm2")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/com.zolmerton.Dravlen2Lite.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/com.zolmerton.Dravlen2Lite.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlen2lite-render.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The licence, and the licence notices of the two fonts embedded in the editor, taken from the font
+# packages the build embeds them from.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES /usr/share/doc/fonts-roboto-unhinted/copyright
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/fonts" RENAME Roboto-Condensed.copyright)
+install(FILES /usr/share/doc/fonts-dejavu-core/copyright
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/fonts" RENAME DejaVu-Sans.copyright)
+
+# The portable archive only: the libraries other distributions may lack (by their exact sonames)
+# beside the binaries that need them, and the script that installs the archive into the home folder.
+function(dravlen_bundle_library soname)
+    find_library(library_${soname} NAMES "${soname}" REQUIRED)
+    get_filename_component(real_file "${library_${soname}}" REALPATH)
+    foreach(destination IN LISTS ARGN)
+        install(FILES "${real_file}" DESTINATION "${destination}" RENAME "${soname}"
+                COMPONENT portable EXCLUDE_FROM_ALL)
+    endforeach()
+endfunction()
+
+set(DRAVLEN_VST3_BINARY_DIR "${DRAVLEN_INSTALL_VST3DIR}/$<PATH:GET_FILENAME,${DRAVLEN_VST3_BUNDLE}>/Contents/x86_64-linux")
+set(DRAVLEN_LV2_BINARY_DIR "${DRAVLEN_INSTALL_LV2DIR}/$<PATH:GET_FILENAME,${DRAVLEN_LV2_BUNDLE}>")
+dravlen_bundle_library(libsleef.so.3 "${DRAVLEN_VST3_BINARY_DIR}" "${DRAVLEN_LV2_BINARY_DIR}" "${DRAVLEN_PORTABLE_LIBDIR}")
+dravlen_bundle_library(libFLAC.so.12 "${DRAVLEN_PORTABLE_LIBDIR}")
+dravlen_bundle_library(libebur128.so.1 "${DRAVLEN_PORTABLE_LIBDIR}")
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/packaging/install.sh" DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME "dravlen2lite")
+set(CPACK_PACKAGE_VENDOR "Zolmerton")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Stereo dynamics processor: transient shaper, multiband and parallel compression")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Dravlen 2 Lite as VST3 and LV2 plug-ins, a standalone application and the dravlen2lite-render\n"
+    "command-line renderer, with its factory presets.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${DRAVLEN_WEBSITE}")
+set(CPACK_PACKAGE_CONTACT "Zolmerton <plugins@zolmerton.com>")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_FILE_NAME "Dravlen2Lite-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+# Which components and which prefix depend on the package being made.
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackPerGenerator.cmake")
+
+include(CPack)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The portable archive: unpacked into a scratch home and installed by its own script, both plug-in
+# formats loaded from ~/.vst3 and ~/.lv2, each binary resolving libsleef from what the archive
+# brought rather than from the system, and everything removed again by the script.
+# Usage: portable-archive.sh PACKAGE_FOLDER HOST_TESTS
+set -euo pipefail
+packages=${1:?usage: portable-archive.sh PACKAGE_FOLDER HOST_TESTS}
+host_tests=${2:?usage: portable-archive.sh PACKAGE_FOLDER HOST_TESTS}
+
+archive=$(ls "$packages"/Dravlen2Lite-*-linux-*.tar.gz)
+echo "archive: $archive ($(stat -c %s "$archive") bytes)"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home"
+mkdir -p "$HOME" "$scratch/unpacked"
+tar -xzf "$archive" -C "$scratch/unpacked"
+unpacked=$(ls -d "$scratch"/unpacked/*/)
+
+failures=0
+fail() {
+    echo "FAIL: $1"
+    failures=$((failures + 1))
+}
+
+"$unpacked/install.sh"
+
+# Where the dynamic linker finds libsleef for a binary: from the installed copy, not /usr/lib.
+expect_bundled_sleef() {
+    local binary=$1 expected_dir=$2 resolved
+    resolved=$(ldd "$binary" | awk '$1 == "libsleef.so.3" { print $3 }')
+    echo "$(basename "$binary"): libsleef.so.3 => $resolved"
+    [ "$(realpath "$(dirname "$resolved")")" = "$(realpath "$expected_dir")" ] || fail "$binary takes libsleef from $resolved, not from $expected_dir"
+}
+vst3_dir="$HOME/.vst3/Dravlen2Lite.vst3/Contents/x86_64-linux"
+lv2_binary=$(ls "$HOME"/.lv2/*.lv2/*.so | grep -v libsleef)
+expect_bundled_sleef "$vst3_dir/Dravlen2Lite.so" "$vst3_dir"
+expect_bundled_sleef "$lv2_binary" "$(dirname "$lv2_binary")"
+expect_bundled_sleef "$HOME/.local/bin/dravlen2lite-render" "$HOME/.local/lib/dravlen2lite"
+expect_bundled_sleef "$HOME/.local/bin/Dravlen2Lite" "$HOME/.local/lib/dravlen2lite"
+
+[ "$(ls "$HOME/.local/share/ZLM/presets/Dravlen2Lite/"*.zlm2 | wc -l)" -eq 9 ] || fail "the factory presets are not in the user's folder"
+grep -qx "Exec=$HOME/.local/bin/Dravlen2Lite" "$HOME/.local/share/applications/com.zolmerton.Dravlen2Lite.desktop" ||
+    fail "the menu entry does not name the installed program"
+"$HOME/.local/bin/dravlen2lite-render" --list-params > /dev/null || fail "the installed renderer does not run"
+
+DRAVLEN_HOST_VST3="$HOME/.vst3/Dravlen2Lite.vst3" DRAVLEN_HOST_LV2="$HOME/.lv2" \
+    xvfb-run -a "$host_tests" --gtest_filter='Formats/PluginHost.*' || fail "the installed plug-ins do not load"
+
+"$unpacked/install.sh" --uninstall
+[ -z "$(find "$HOME/.vst3" "$HOME/.lv2" -mindepth 1)" ] || fail "uninstalling left plug-ins behind"
+[ ! -e "$HOME/.local/bin/dravlen2lite-render" ] || fail "uninstalling left the renderer behind"
+
+exit $((failures > 0))
