@@ -11,7 +11,7 @@ namespace
 const juce::Identifier stateTag{ "Dravlen_2_Lite" };
 } // namespace
 
-DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor)
+DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor, std::vector<FactoryPrograms::Program> factoryPresets)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -19,6 +19,7 @@ DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor)
     , parameterManager (*this, parameterTable, stateTag)
     , editorFactory (std::move (createEditorFor))
     , history (getParameters())
+    , programs (std::move (factoryPresets))
 {
 }
 
@@ -67,6 +68,7 @@ void DravlenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    programs.audioRan (buffer.getNumSamples(), getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
     deliverParameterChanges();
     inputWaveform.push (buffer);
 
@@ -108,19 +110,22 @@ bool DravlenProcessor::hasEditor() const
     return editorFactory != nullptr;
 }
 
-// Presets have their own library; the host's program interface shows a single unnamed program.
+// The factory presets, for hosts that offer a plug-in's programs in their preset menu.
 int DravlenProcessor::getNumPrograms()
 {
-    return 1;
+    return programs.count();
 }
 int DravlenProcessor::getCurrentProgram()
 {
-    return 0;
+    return programs.current();
 }
-void DravlenProcessor::setCurrentProgram (int) {}
-const juce::String DravlenProcessor::getProgramName (int)
+void DravlenProcessor::setCurrentProgram (int index)
 {
-    return {};
+    programs.select (index, parameterManager);
+}
+const juce::String DravlenProcessor::getProgramName (int index)
+{
+    return programs.nameOf (index);
 }
 void DravlenProcessor::changeProgramName (int, const juce::String&) {}
 
@@ -211,6 +216,7 @@ void DravlenProcessor::restore (juce::ValueTree newState)
             unmentioned.emplace_back (data.id, parameterManager.getRawValue (data.id));
 
     parameterManager.parameters.replaceState (newState);
+    programs.stateRestored();
 
     for (const auto& [id, value] : unmentioned)
         parameterManager.setRawValue (id, value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FactoryPrograms.h"
 #include "core/ParameterHistory.h"
 #include "core/ParameterManager.h"
 #include "core/WaveformFeed.h"
@@ -18,8 +19,10 @@ class DravlenProcessor : public juce::AudioProcessor
 public:
     using EditorFactory = std::function<juce::AudioProcessorEditor*(DravlenProcessor&)>;
 
-    // Without a factory the processor has no editor, as in the renderer and the tests.
-    explicit DravlenProcessor (EditorFactory createEditorFor = {});
+    // Without a factory the processor has no editor, as in the renderer and the tests. The factory
+    // presets, when given, are the host's program list.
+    explicit DravlenProcessor (EditorFactory createEditorFor = {},
+                               std::vector<FactoryPrograms::Program> factoryPresets = {});
     ~DravlenProcessor() override;
 
     const juce::String getName() const override;
@@ -69,6 +72,7 @@ private:
     WaveformFeed inputWaveform, outputWaveform;
     EditorFactory editorFactory;
     ParameterHistory history;
+    FactoryPrograms programs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)
 };
