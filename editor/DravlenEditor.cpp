@@ -46,7 +46,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     , companyLogo (displayFont)
     , buyLink (displayFont)
     , pluginNameButton (p.getParameterManager(), ParameterIds::power, productNameFont)
-    , presetActions (p.getParameterManager(), services.presetFolder, presetLabel)
+    , presetActions (p.getParameterManager(), services.presetFolder, presetLabel, services.factoryPresetFolders)
     , transientsControl (&p.getParameterManager(), ParameterIds::transients, {})
     , multibandControl (&p.getParameterManager(), ParameterIds::multiband, {})
     , parallelControl (&p.getParameterManager(), ParameterIds::parallel, {})

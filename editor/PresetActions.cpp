@@ -3,11 +3,12 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetLocation.h"
 
-PresetActions::PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel)
+PresetActions::PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel,
+                              std::vector<std::string> factoryPresetFolders)
     : launchFileDialog ([this] (const FileDialogRequest& request, FileDialogResult onResult)
                         { juceFileDialog.launch (request, std::move (onResult)); })
     , parameters (parameterManager)
-    , library (std::move (presetFolder))
+    , library (std::move (presetFolder), std::move (factoryPresetFolders))
     , label (presetLabel)
 {
 }

@@ -15,7 +15,8 @@ class PresetActions
 {
 public:
     // Lists the presets of the folder tree at once; the folder is never created.
-    PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel);
+    PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel,
+                   std::vector<std::string> factoryPresetFolders = {});
     ~PresetActions();
 
     void previousPreset();

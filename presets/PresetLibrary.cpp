@@ -4,6 +4,7 @@
 #include "presets/PresetLocation.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -14,29 +15,53 @@ std::string asFolder (std::string folder)
 
     return folder;
 }
+
+std::vector<std::string> presetsBelow (const std::string& folder)
+{
+    std::vector<std::string> files;
+
+    if (folder.empty())
+        return files;
+
+    DirectoryScan::forEachFile (folder,
+                                [&files] (const std::string& path, const std::string& name)
+                                {
+                                    if (PresetLibrary::isPresetName (name))
+                                        files.push_back (path);
+                                });
+
+    std::sort (files.begin(), files.end());
+    return files;
+}
 } // namespace
 
-PresetLibrary::PresetLibrary (std::string folder)
+PresetLibrary::PresetLibrary (std::string folder, std::vector<std::string> factoryFolders)
     : root (asFolder (std::move (folder)))
 {
+    for (auto& factoryFolder : factoryFolders)
+        factoryRoots.push_back (asFolder (std::move (factoryFolder)));
+
     rescan();
 }
 
+// A user's preset hides the factory preset of the same name: it may be their own edit of it.
 void PresetLibrary::rescan()
 {
-    sortedFiles.clear();
+    sortedFiles = presetsBelow (root);
 
-    if (root.empty())
-        return;
+    std::set<std::string> names;
+    for (const auto& path : sortedFiles)
+        names.insert (labelFor (path));
 
-    DirectoryScan::forEachFile (root,
-                                [this] (const std::string& path, const std::string& name)
-                                {
-                                    if (isPresetName (name))
-                                        sortedFiles.push_back (path);
-                                });
+    for (const auto& factoryRoot : factoryRoots)
+    {
+        if (factoryRoot == root)
+            continue;
 
-    std::sort (sortedFiles.begin(), sortedFiles.end());
+        for (auto& path : presetsBelow (factoryRoot))
+            if (names.insert (labelFor (path)).second)
+                sortedFiles.push_back (std::move (path));
+    }
 }
 
 std::optional<std::string> PresetLibrary::step (const std::string& currentPath, int direction) const

@@ -5,17 +5,19 @@
 #include <string_view>
 #include <vector>
 
-// The preset files of a folder tree, sorted by path, and the stepping through them. The folder is
-// only ever read: it is not created here. The list is what the last scan found.
+// The preset files of the user's folder tree, sorted by path, then those of the factory folders
+// that the user has no preset of the same name of, and the stepping through them all. The folders
+// are only ever read: none is created here. The list is what the last scan found.
 class PresetLibrary
 {
 public:
-    // Scans the folder tree at once.
-    explicit PresetLibrary (std::string folder);
+    // Scans the folder trees at once. The factory folders (a system installation's, read only)
+    // come most important first: of two factory presets with one name, the first is listed.
+    explicit PresetLibrary (std::string folder, std::vector<std::string> factoryFolders = {});
 
     void rescan();
 
-    // The folder, ending in "/" unless empty.
+    // The user's folder, ending in "/" unless empty.
     const std::string& folder() const noexcept { return root; }
     const std::vector<std::string>& files() const noexcept { return sortedFiles; }
 
@@ -35,5 +37,6 @@ public:
 
 private:
     std::string root;
+    std::vector<std::string> factoryRoots;
     std::vector<std::string> sortedFiles;
 };

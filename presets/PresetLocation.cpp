@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace PresetLocation
@@ -35,6 +36,39 @@ std::string presetFolderFor (const char* xdgDataHome, const char* home)
         dataHome = withoutTrailingSlashes (home != nullptr ? home : "") + "/.local/share";
 
     return dataHome + "/" + makerFolder + "/presets/" + productName + "/";
+}
+
+namespace
+{
+std::string productFolderBelow (const std::string& dataFolder)
+{
+    return withoutTrailingSlashes (dataFolder) + "/" + makerFolder + "/presets/" + productName + "/";
+}
+} // namespace
+
+std::vector<std::string> factoryFoldersFor (const char* xdgDataDirs)
+{
+    const std::string dirs =
+        xdgDataDirs != nullptr && xdgDataDirs[0] != '\0' ? xdgDataDirs : "/usr/local/share/:/usr/share/";
+    std::vector<std::string> folders;
+
+    for (std::size_t start = 0; start <= dirs.size();)
+    {
+        const auto end = std::min (dirs.find (':', start), dirs.size());
+        const auto entry = dirs.substr (start, end - start);
+
+        if (! entry.empty() && entry.front() == '/')
+            folders.push_back (productFolderBelow (entry));
+
+        start = end + 1;
+    }
+
+    return folders;
+}
+
+std::vector<std::string> defaultFactoryFolders()
+{
+    return factoryFoldersFor (std::getenv ("XDG_DATA_DIRS"));
 }
 
 std::string defaultPresetFolder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where this product's presets live and what marks a file as one of them.
 namespace PresetLocation
@@ -16,4 +17,12 @@ std::string presetFolderFor (const char* xdgDataHome, const char* home);
 
 // The same rule applied to this process's environment.
 std::string defaultPresetFolder();
+
+// The factory preset folders of a system installation, most important first, each ending in "/":
+// ZLM/presets/Dravlen2Lite/ below every absolute entry of $XDG_DATA_DIRS, or below /usr/local/share
+// and /usr/share when the variable is unset or empty. Relative entries are ignored (XDG rules).
+std::vector<std::string> factoryFoldersFor (const char* xdgDataDirs);
+
+// The same rule applied to this process's environment.
+std::vector<std::string> defaultFactoryFolders();
 } // namespace PresetLocation

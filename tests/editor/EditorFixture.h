@@ -27,6 +27,7 @@ protected:
 
         EditorServices services;
         services.presetFolder = presetFolder.get().getFullPathName().toStdString();
+        services.factoryPresetFolders = {}; // the machine's own installation stays out of the tests
         services.openPage = [this] (const juce::URL& url) { openedPages.add (url); };
         services.launchFileDialog = [this] (const FileDialogRequest& request, FileDialogResult onResult)
         {
