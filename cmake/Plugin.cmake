@@ -48,6 +48,12 @@ target_compile_definitions(Dravlen2Lite PUBLIC
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The Standalone offers JACK (which is also how PipeWire serves pro-audio programs) beside ALSA. Only
+# the audio-device module reads the switch, and JUCE opens libjack when the program starts, so the
+# plug-ins neither link it nor change.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+                            TARGET_DIRECTORY Dravlen2Lite PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+
 target_include_directories(Dravlen2Lite PUBLIC ${PROJECT_SOURCE_DIR})
 
 target_link_libraries(Dravlen2Lite
