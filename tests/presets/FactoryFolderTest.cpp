@@ -19,6 +19,11 @@ class FactoryFolders : public ::testing::TestWithParam<FactoryFolderCase>
 };
 
 const auto product = std::string ("/ZLM/presets/Dravlen2Lite/");
+
+std::string factoryFolderCaseName (const ::testing::TestParamInfo<FactoryFolderCase>& caseInfo)
+{
+    return caseInfo.param.name;
+}
 } // namespace
 
 TEST_P (FactoryFolders, FollowTheXdgDataDirsRule)
@@ -35,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P (
                        FactoryFolderCase{ "RelativeAndEmptyEntriesIgnored", "share::/opt/a:", { "/opt/a" + product } },
                        FactoryFolderCase{ "OnlyRelativeEntries", "share:data", {} },
                        FactoryFolderCase{ "TheRoot", "/", { product } }),
-    [] (const ::testing::TestParamInfo<FactoryFolderCase>& info) { return std::string (info.param.name); });
+    factoryFolderCaseName);
 
 namespace
 {
