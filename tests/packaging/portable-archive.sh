@@ -33,7 +33,8 @@ expect_bundled_sleef() {
     [ "$(realpath "$(dirname "$resolved")")" = "$(realpath "$expected_dir")" ] || fail "$binary takes libsleef from $resolved, not from $expected_dir"
 }
 vst3_dir="$HOME/.vst3/Dravlen2Lite.vst3/Contents/x86_64-linux"
-lv2_binary=$(ls "$HOME"/.lv2/*.lv2/*.so | grep -v libsleef)
+lv2_bundle=$(ls -d "$HOME"/.lv2/*.lv2)
+lv2_binary="$lv2_bundle/$(sed -nE 's/.*lv2:binary <([^>]+)>.*/\1/p' "$lv2_bundle/manifest.ttl" | head -1)"
 expect_bundled_sleef "$vst3_dir/Dravlen2Lite.so" "$vst3_dir"
 expect_bundled_sleef "$lv2_binary" "$(dirname "$lv2_binary")"
 expect_bundled_sleef "$HOME/.local/bin/dravlen2lite-render" "$HOME/.local/lib/dravlen2lite"
