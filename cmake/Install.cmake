@@ -26,14 +26,21 @@ set(DRAVLEN_PORTABLE_LIBDIR "lib/dravlen2lite")
 set(DRAVLEN_VST3_BUNDLE "$<PATH:GET_PARENT_PATH,$<PATH:GET_PARENT_PATH,$<TARGET_FILE_DIR:Dravlen2Lite_VST3>>>")
 set(DRAVLEN_LV2_BUNDLE "$<TARGET_FILE_DIR:Dravlen2Lite_LV2>")
 
-install(DIRECTORY "${DRAVLEN_VST3_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_VST3DIR}" USE_SOURCE_PERMISSIONS)
-install(DIRECTORY "${DRAVLEN_LV2_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_LV2DIR}" USE_SOURCE_PERMISSIONS)
+set(DRAVLEN_VST3_BINARY_DIR "${DRAVLEN_INSTALL_VST3DIR}/$<PATH:GET_FILENAME,${DRAVLEN_VST3_BUNDLE}>/Contents/x86_64-linux")
+set(DRAVLEN_LV2_BINARY_DIR "${DRAVLEN_INSTALL_LV2DIR}/$<PATH:GET_FILENAME,${DRAVLEN_LV2_BUNDLE}>")
+
+# The binaries by target, so that `cmake --install --strip` and the packages strip them; the rest of
+# each bundle (the LV2's Turtle files) as the build wrote it.
+install(DIRECTORY "${DRAVLEN_VST3_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_VST3DIR}" PATTERN "*.so" EXCLUDE)
+install(DIRECTORY "${DRAVLEN_LV2_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_LV2DIR}" PATTERN "*.so" EXCLUDE)
+install(TARGETS Dravlen2Lite_VST3 LIBRARY DESTINATION "${DRAVLEN_VST3_BINARY_DIR}")
+install(TARGETS Dravlen2Lite_LV2 LIBRARY DESTINATION "${DRAVLEN_LV2_BINARY_DIR}")
 install(TARGETS Dravlen2Lite_Standalone dravlen2lite-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # A plug-in binary looks for its libraries in its own folder first, and the programs in the archive's
 # library folder: where the portable archive puts them. Elsewhere those folders hold none, and the
 # system's libraries are used.
-set_target_properties(Dravlen2Lite_VST3 Dravlen2Lite_LV2 PROPERTIES BUILD_RPATH "\$ORIGIN")
+set_target_properties(Dravlen2Lite_VST3 Dravlen2Lite_LV2 PROPERTIES INSTALL_RPATH "\$ORIGIN")
 set_target_properties(Dravlen2Lite_Standalone dravlen2lite-render PROPERTIES
     INSTALL_RPATH "\$ORIGIN/../${DRAVLEN_PORTABLE_LIBDIR}")
 
@@ -65,8 +72,6 @@ function(dravlen_bundle_library soname)
     endforeach()
 endfunction()
 
-set(DRAVLEN_VST3_BINARY_DIR "${DRAVLEN_INSTALL_VST3DIR}/$<PATH:GET_FILENAME,${DRAVLEN_VST3_BUNDLE}>/Contents/x86_64-linux")
-set(DRAVLEN_LV2_BINARY_DIR "${DRAVLEN_INSTALL_LV2DIR}/$<PATH:GET_FILENAME,${DRAVLEN_LV2_BUNDLE}>")
 dravlen_bundle_library(libsleef.so.3 "${DRAVLEN_VST3_BINARY_DIR}" "${DRAVLEN_LV2_BINARY_DIR}" "${DRAVLEN_PORTABLE_LIBDIR}")
 dravlen_bundle_library(libFLAC.so.12 "${DRAVLEN_PORTABLE_LIBDIR}")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/packaging/install.sh" DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
@@ -82,6 +87,7 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "${DRAVLEN_WEBSITE}")
 set(CPACK_PACKAGE_CONTACT "Zolmerton <plugins@zolmerton.com>")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
