@@ -2,7 +2,8 @@
 
 namespace juce
 {
-// The framework's Linux message queue, one message at a time; false when nothing was waiting.
+// The framework's Linux message queue: runs the next message, waiting for one unless told to
+// return (false) when none is waiting.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
@@ -19,9 +20,9 @@ public:
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         started.signal();
 
+        // Sleeps until a message arrives, so an idle plug-in wakes no processor.
         while (! threadShouldExit())
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                sleep (1);
+            juce::dispatchNextMessageOnSystemQueue (false);
     }
 
     juce::WaitableEvent started;
@@ -53,6 +54,9 @@ void BackgroundMessages::stop()
     if (runner == nullptr)
         return;
 
+    runner->signalThreadShouldExit();
+    // The thread waits for a message: one that does nothing lets it see that it should end.
+    juce::MessageManager::callAsync ([] {});
     runner->stopThread (-1);
     runner.reset();
 }
