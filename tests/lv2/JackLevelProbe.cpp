@@ -3,6 +3,7 @@
 // Usage: dravlen-jack-level-probe FIRST_CLIENT SECOND_CLIENT SECONDS
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,7 +18,9 @@ struct Probe
     jack_port_t* tone[2]{};
     jack_port_t* returns[2][2]{};
     double phase = 0.0, step = 0.0;
-    // Frames to let settle before measuring: connections, the plug-ins' first glide.
+    // The tone starts once every connection is made, so both clients hear it from the same frame.
+    std::atomic<bool> playing{ false };
+    // Frames to let the compressors settle before measuring.
     std::atomic<long> skip{ 0 };
     double energy[2]{};
     std::atomic<long> measured{ 0 };
@@ -28,6 +31,13 @@ int process (jack_nframes_t frames, void* arg)
     auto& probe = *static_cast<Probe*> (arg);
     auto* left = static_cast<float*> (jack_port_get_buffer (probe.tone[0], frames));
     auto* right = static_cast<float*> (jack_port_get_buffer (probe.tone[1], frames));
+
+    if (! probe.playing.load())
+    {
+        std::fill (left, left + frames, 0.0f);
+        std::fill (right, right + frames, 0.0f);
+        return 0;
+    }
 
     for (jack_nframes_t i = 0; i < frames; ++i)
     {
@@ -107,6 +117,7 @@ int main (int argc, char** argv)
                                   "dravlen_probe:from" + std::to_string (c) + "_" + channels[channel]);
         }
 
+    probe.playing = connected;
     const auto wanted = static_cast<long> (seconds * rate);
     for (int waited = 0; connected && probe.measured.load() < wanted && waited < 600; ++waited)
         std::this_thread::sleep_for (std::chrono::milliseconds (50));

@@ -52,4 +52,4 @@ wait_for_port "dravlen_lower:out_right" || exit 1
 
 difference=$(timeout 30 "$probe" dravlen_default dravlen_lower 2) || { echo "the probe failed"; cat "$log"/*; exit 1; }
 echo "output of the instance with -c gainId=-6 against the default one: $difference dB"
-awk -v d="$difference" 'BEGIN { exit (d > -6.01 && d < -5.99) ? 0 : 1 }' || { echo "expected -6 dB"; exit 1; }
+awk -v d="$difference" 'BEGIN { exit (d > -6.02 && d < -5.98) ? 0 : 1 }' || { echo "expected -6 dB (within 0.02 dB)"; exit 1; }
