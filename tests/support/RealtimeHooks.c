@@ -33,6 +33,11 @@ struct RealtimeCounts* dravlenRealtimeCounts (void)
 #include <time.h>
 #include <unistd.h>
 
+// The hooks replace the C library's functions for every caller in the process, the C++ runtime's
+// operator new and the framework's libraries included; they only can if the program exports them,
+// so they stay visible whatever the build hides.
+#pragma GCC visibility push(default)
+
 static _Thread_local struct RealtimeCounts counts;
 
 struct RealtimeCounts* dravlenRealtimeCounts (void)
@@ -329,5 +334,7 @@ SYSTEM_CALL (int, clock_nanosleep, (clockid_t clock, int flags, const struct tim
              (clock, flags, duration, left))
 SYSTEM_CALL (int, usleep, (useconds_t microseconds), (microseconds))
 SYSTEM_CALL (unsigned int, sleep, (unsigned int seconds), (seconds))
+
+#pragma GCC visibility pop
 
 #endif
