@@ -1,4 +1,5 @@
 #include "core/ParameterTable.h"
+#include "PublishedParameters.h"
 #include "core/DravlenProcessor.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@ juce::RangedAudioParameter& parameter (DravlenProcessor& processor, const char* 
 TEST (ParameterTable, HostListsTheEightParametersInOrder)
 {
     DravlenProcessor processor;
-    const juce::StringArray names{ "Power",
-                                   "Transients",
-                                   "Transients Power",
-                                   "Multiband Comp",
-                                   "Multiband Comp Power",
-                                   "Parallel Comp",
-                                   "Parallel Comp Power",
-                                   "Gain" };
     const juce::StringArray ids{ "powerId",          "transientsId", "transientsPowerId", "multibandId",
                                  "multibandPowerId", "parallelId",   "parallelPowerId",   "gainId" };
 
@@ -32,13 +25,13 @@ TEST (ParameterTable, HostListsTheEightParametersInOrder)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getName (64), names[i]);
+        EXPECT_EQ (p->getName (64), publishedParameterNames[i]);
         EXPECT_EQ (p->getParameterID(), ids[i]);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
         // Every parameter moves in steps; the four switches are toggles.
         EXPECT_TRUE (p->isDiscrete());
-        EXPECT_EQ (p->isBoolean(), names[i].contains ("Power"));
+        EXPECT_EQ (p->isBoolean(), publishedParameterNames[i].contains ("Power"));
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
 }

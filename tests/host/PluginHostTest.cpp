@@ -65,10 +65,10 @@ TEST_P (PluginHost, ListsTheEightParametersInOrderWithTheirTexts)
 
     juce::StringArray names;
     for (auto* p : instance->getParameters())
-        if (parameterNames.contains (p->getName (64)))
+        if (publishedParameterNames.contains (p->getName (64)))
             names.add (p->getName (64));
     // The LV2's parameters are its control ports, declared in the same order.
-    EXPECT_EQ (names.joinIntoString (", "), parameterNames.joinIntoString (", "));
+    EXPECT_EQ (names.joinIntoString (", "), publishedParameterNames.joinIntoString (", "));
 
     auto* power = parameterNamed (*instance, "Power");
     auto* transients = parameterNamed (*instance, "Transients");
@@ -143,7 +143,7 @@ TEST_P (PluginHost, StateSavedFromOneInstanceRestoresIntoAnother)
     second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     runOneBlock (*second);
 
-    for (const auto& name : parameterNames)
+    for (const auto& name : publishedParameterNames)
         EXPECT_FLOAT_EQ (parameterNamed (*second, name)->getValue(), parameterNamed (*first, name)->getValue()) << name;
 }
 

@@ -1,16 +1,7 @@
 #pragma once
 
+#include "PublishedParameters.h"
 #include "tests/host/HostedPlugin.h"
-
-// The plug-in under test, as the host tests find and drive it.
-inline const juce::StringArray parameterNames{ "Power",
-                                               "Transients",
-                                               "Transients Power",
-                                               "Multiband Comp",
-                                               "Multiband Comp Power",
-                                               "Parallel Comp",
-                                               "Parallel Comp Power",
-                                               "Gain" };
 
 // The plug-in the build produced, or an installed copy when the package tests name one:
 // DRAVLEN_HOST_VST3 names a .vst3 bundle, DRAVLEN_HOST_LV2 a folder of LV2 bundles.
