@@ -14,17 +14,23 @@ export JACK_DEFAULT_SERVER="dravlen-test-$(realpath "$probe" | md5sum | cut -c1-
 export LV2_PATH="$lv2_folder"
 export JACK_NO_AUDIO_RESERVATION=1
 log=$(mktemp -d)
-pids=()
+clients=()
+server=
+# The clients go first: a JACK client that closes while its server is already going away can hang
+# in jack_client_close, so jalv quits (its command pipe closed, then told) before the server is
+# stopped, and anything still stuck is killed a few seconds later.
 cleanup() {
     exec 3>&-
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+    for pid in "${clients[@]}"; do kill "$pid" 2> /dev/null; done
+    for pid in "${clients[@]}"; do wait "$pid" 2> /dev/null; done
+    kill "$server" 2> /dev/null
     wait 2> /dev/null
     rm -rf "$log"
 }
 trap cleanup EXIT
 
-timeout 60 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$log/jackd" 2>&1 &
-pids+=($!)
+timeout -k 5 60 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$log/jackd" 2>&1 &
+server=$!
 
 wait_for_port() {
     for _ in $(seq 100); do
@@ -42,10 +48,10 @@ commands=$(mktemp -u)
 mkfifo "$commands"
 exec 3<> "$commands"
 rm "$commands"
-timeout 60 jalv -x -n dravlen_default "$uri" <&3 > "$log/default" 2>&1 &
-pids+=($!)
-timeout 60 jalv -x -n dravlen_lower -c gainId=-6 "$uri" <&3 > "$log/lower" 2>&1 &
-pids+=($!)
+timeout -k 5 60 jalv -x -n dravlen_default "$uri" <&3 > "$log/default" 2>&1 &
+clients+=($!)
+timeout -k 5 60 jalv -x -n dravlen_lower -c gainId=-6 "$uri" <&3 > "$log/lower" 2>&1 &
+clients+=($!)
 
 wait_for_port "dravlen_default:out_right" || exit 1
 wait_for_port "dravlen_lower:out_right" || exit 1
