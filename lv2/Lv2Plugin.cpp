@@ -45,17 +45,6 @@ int announcedBlockSize (const LV2_Feature* const* features, const LV2_URID_Map* 
     return size > 0 ? size : fallbackBlockSize;
 }
 
-PortFollower::Parameters parametersInPortOrder (DravlenProcessor& processor)
-{
-    PortFollower::Parameters parameters{};
-    const auto& table = processor.getParameterTable();
-
-    for (size_t index = 0; index < parameters.size(); ++index)
-        parameters[index] = processor.getParameterManager().parameters.getParameter (table[index].id);
-
-    return parameters;
-}
-
 LV2_URID mapped (const LV2_URID_Map* map, const char* uri) noexcept
 {
     return map != nullptr ? map->map (map->handle, uri) : 0;
@@ -100,11 +89,17 @@ void Lv2Plugin::connect (std::uint32_t port, void* data) noexcept
         enabledPort = static_cast<const float*> (data);
 }
 
+// Without an lv2:enabled port connected the effect always runs.
+bool Lv2Plugin::hostEnables() const noexcept
+{
+    return enabledPort == nullptr || *enabledPort > 0.5f;
+}
+
 // A fresh start: the ports' values are taken at once, without the glide a change in play gets.
 void Lv2Plugin::activate() noexcept
 {
     follower.follow();
-    bypass.setEnabled (enabledPort == nullptr || *enabledPort > 0.5f);
+    bypass.setEnabled (hostEnables());
     bypass.settle();
     processor->reset();
 }
@@ -115,7 +110,7 @@ void Lv2Plugin::run (std::uint32_t numFrames) noexcept
         return;
 
     follower.follow();
-    bypass.setEnabled (enabledPort == nullptr || *enabledPort > 0.5f);
+    bypass.setEnabled (hostEnables());
 
     for (std::uint32_t done = 0; done < numFrames;)
     {

@@ -40,6 +40,8 @@ private:
         LV2_URID chunk = 0, string = 0, stateBlob = 0, legacyStateString = 0;
     };
 
+    bool hostEnables() const noexcept;
+
     juce::SharedResourcePointer<BackgroundMessages> messages;
     const std::unique_ptr<DravlenProcessor> processor;
     PortFollower follower;

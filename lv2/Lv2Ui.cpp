@@ -1,19 +1,5 @@
 #include "lv2/Lv2Ui.h"
 
-namespace
-{
-PortWriter::Parameters parametersInPortOrder (DravlenProcessor& processor)
-{
-    PortWriter::Parameters parameters{};
-    const auto& table = processor.getParameterTable();
-
-    for (size_t index = 0; index < parameters.size(); ++index)
-        parameters[index] = processor.getParameterManager().parameters.getParameter (table[index].id);
-
-    return parameters;
-}
-} // namespace
-
 Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
     : processor (plugin.getProcessor())
     , host (hostToUse)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lv2/PortLayout.h"
+#include "lv2/PortParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,7 +15,7 @@
 class PortFollower
 {
 public:
-    using Parameters = std::array<juce::RangedAudioParameter*, PortLayout::parameterCount>;
+    using Parameters = PortParameters;
 
     explicit PortFollower (const Parameters& parametersInPortOrder) noexcept;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lv2/PortLayout.h"
+#include "lv2/PortParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,7 +19,7 @@
 class PortWriter : private juce::AudioProcessorParameter::Listener
 {
 public:
-    using Parameters = std::array<juce::RangedAudioParameter*, PortLayout::parameterCount>;
+    using Parameters = PortParameters;
     // (port index, value) and (port index, touched); the touch function may be empty.
     using Write = std::function<void (std::uint32_t, float)>;
     using Touch = std::function<void (std::uint32_t, bool)>;
