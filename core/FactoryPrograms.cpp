@@ -23,6 +23,6 @@ void FactoryPrograms::select (int index, ParameterManager& parameters)
 
     currentIndex.store (index, std::memory_order_relaxed);
 
-    if (! holding.exchange (false, std::memory_order_acq_rel))
+    if (holdLeft.exchange (0.0, std::memory_order_acq_rel) <= 0.0)
         parameters.applySetting (programs[static_cast<size_t> (index)].normalisedValues);
 }

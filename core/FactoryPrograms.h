@@ -2,7 +2,9 @@
 
 #include "core/ParameterManager.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -35,23 +37,19 @@ public:
     void select (int index, ParameterManager& parameters);
 
     // Any thread, after a saved state replaced the parameters.
-    void stateRestored() noexcept
-    {
-        holdLeft.store (holdSeconds, std::memory_order_relaxed);
-        holding.store (true, std::memory_order_release);
-    }
+    void stateRestored() noexcept { holdLeft.store (holdSeconds, std::memory_order_release); }
 
-    // Audio thread, once per block.
+    // Audio thread, once per block. One atomic holds the whole hold, so a restore that lands while
+    // a block counts down is never undone by it.
     void audioRan (int numSamples, double sampleRate) noexcept
     {
-        if (! holding.load (std::memory_order_relaxed))
-            return;
+        auto left = holdLeft.load (std::memory_order_relaxed);
 
-        const auto left = holdLeft.load (std::memory_order_relaxed) - numSamples / sampleRate;
-        holdLeft.store (left, std::memory_order_relaxed);
-
-        if (left <= 0.0)
-            holding.store (false, std::memory_order_release);
+        while (left > 0.0
+               && ! holdLeft.compare_exchange_weak (left, std::max (0.0, left - numSamples / sampleRate),
+                                                    std::memory_order_acq_rel))
+        {
+        }
     }
 
     // How long after a restore a program change still counts as the host's, in seconds of audio.
@@ -60,8 +58,7 @@ public:
 private:
     std::vector<Program> programs;
     std::atomic<int> currentIndex{ 0 };
-    // Until the first audio, and for holdSeconds of audio after a restore; the first program change
-    // in that time ends it.
-    std::atomic<bool> holding{ true };
-    std::atomic<double> holdLeft{ 0.0 };
+    // Seconds of audio during which a program change only becomes the current program; the first
+    // such change ends it. It starts just above zero: held until the first block of audio.
+    std::atomic<double> holdLeft{ std::numeric_limits<double>::min() };
 };
