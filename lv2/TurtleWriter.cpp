@@ -166,7 +166,7 @@ std::string plugin (const Table& table, const std::string& binary)
         << "    doap:release [ doap:revision \"2.0.0\" ] ;\n"
         << "    lv2:minorVersion 0 ;\n"
         << "    lv2:microVersion 0 ;\n"
-        << "    lv2:optionalFeature urid:map , opts:options ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui <" << Lv2Uris::ui << "> ;\n"
         << "    lv2:port [\n";

@@ -111,3 +111,29 @@ TEST_P (PortDescription, MatchesTheParameter)
 
 INSTANTIATE_TEST_SUITE_P (Parameters, PortDescription, ::testing::Range (0, static_cast<int> (ParameterIndex::count)),
                           caseName);
+
+// The run call neither allocates nor waits (the real-time test proves it), which hosts only rely on
+// when the bundle says so; as an optional feature, so a host without a real-time thread loads it too.
+TEST (Lv2PluginDescription, DeclaresItselfHardRealTimeCapable)
+{
+    auto* world = lilv_world_new();
+    lilv_world_load_specifications (world);
+    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
+    lilv_world_load_bundle (world, bundle);
+    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
+    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* hardRealTime = lilv_new_uri (world, LV2_CORE__hardRTCapable);
+    auto* optional = lilv_plugin_get_optional_features (plugin);
+    auto* required = lilv_plugin_get_required_features (plugin);
+    EXPECT_TRUE (lilv_nodes_contains (optional, hardRealTime));
+    EXPECT_FALSE (lilv_nodes_contains (required, hardRealTime));
+
+    lilv_nodes_free (required);
+    lilv_nodes_free (optional);
+    lilv_node_free (hardRealTime);
+    lilv_node_free (uri);
+    lilv_node_free (bundle);
+    lilv_world_free (world);
+}
