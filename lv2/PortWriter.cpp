@@ -49,12 +49,14 @@ void PortWriter::flush()
 }
 
 // Called on whichever thread changed the value: the plug-in's audio thread for the host's ports,
-// host threads for a restored state, the window's thread for the user.
+// host threads for a restored state, the window's thread for the user. Only the window's own
+// changes count, and only there is the host's value told apart, so no other thread reads the flag.
 void PortWriter::parameterValueChanged (int parameterIndex, float)
 {
-    const auto index = indexOf (parameterIndex);
+    if (! juce::MessageManager::existsAndIsCurrentThread() || applyingHostValue)
+        return;
 
-    if (index >= 0 && ! applyingHostValue && juce::MessageManager::existsAndIsCurrentThread())
+    if (const auto index = indexOf (parameterIndex); index >= 0)
         changedHere[static_cast<size_t> (index)].store (true);
 }
 

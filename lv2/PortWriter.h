@@ -46,5 +46,7 @@ private:
     std::array<float, PortLayout::parameterCount> hostValues;
     // Changed on the window's thread since the last flush; all of them at first.
     std::array<std::atomic<bool>, PortLayout::parameterCount> changedHere;
+    // While a port event is set on its parameter. Owned by the window's thread, the message thread:
+    // only that thread sets it and only that thread reads it, once a change is known to be its own.
     bool applyingHostValue = false;
 };
