@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
-# The .deb: its file list and dependencies, then installed into this machine with dpkg, both plug-in
-# formats loaded from /usr/lib/vst3 and /usr/lib/lv2 by the host tests, and removed again.
+# The .deb: its file list and dependencies, then installed with dpkg into a throwaway root (a private
+# mount namespace with an overlay over /, gone when the test ends: the machine's own /usr never
+# changes), both plug-in formats loaded from /usr/lib/vst3 and /usr/lib/lv2 there by the host tests,
+# and removed again.
 # Usage: deb-package.sh PACKAGE_FOLDER HOST_TESTS
-set -euo pipefail
+set -uo pipefail
 packages=${1:?usage: deb-package.sh PACKAGE_FOLDER HOST_TESTS}
 host_tests=${2:?usage: deb-package.sh PACKAGE_FOLDER HOST_TESTS}
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    if ! sudo -n true 2> /dev/null; then
-        echo "installing a package needs root or password-less sudo; skipped"
-        exit 77
-    fi
-    sudo="sudo -n"
-fi
-
-deb=$(ls "$packages"/dravlen2lite_*.deb)
-echo "package: $deb ($(stat -c %s "$deb") bytes)"
+here=$(cd "$(dirname "$0")" && pwd)
 
 failures=0
 fail() {
     echo "FAIL: $1"
     failures=$((failures + 1))
 }
+
+# Inside the throwaway root: the real install, load and remove.
+if [ "${DRAVLEN_INSIDE_THROWAWAY_ROOT:-}" = 1 ]; then
+    deb=$(ls "$packages"/dravlen2lite_*.deb)
+    dpkg -i "$deb" || { echo "FAIL: dpkg could not install the package"; exit 1; }
+    DRAVLEN_HOST_VST3=/usr/lib/vst3/Dravlen2Lite.vst3 DRAVLEN_HOST_LV2=/usr/lib/lv2 LV2_PATH=/usr/lib/lv2 \
+        bash "$here/../support/with-display.sh" "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
+        fail "the installed plug-ins do not load"
+    /usr/bin/dravlen2lite-render --list-params > /dev/null || fail "the installed renderer does not run"
+    dpkg -r dravlen2lite || fail "dpkg could not remove the package"
+    [ ! -e /usr/lib/vst3/Dravlen2Lite.vst3 ] || fail "removing the package left the VST3 behind"
+    [ ! -e /usr/bin/dravlen2lite-render ] || fail "removing the package left the renderer behind"
+    exit $((failures > 0))
+fi
+
+deb=$(ls "$packages"/dravlen2lite_*.deb)
+echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
 # The path is everything after the fifth column; preset names hold spaces.
 contents=$(dpkg-deb -c "$deb" | sed -E 's|^([^ ]+ +){5}||; s|^\./|/|')
@@ -50,17 +58,27 @@ for library in libc6 libstdc++6 libsleef3 libfreetype6; do
     grep -qE "(^|, )${library//+/\\+}( |,|$)" <<< "$depends" || fail "Depends lacks $library"
 done
 
-cleanup() { $sudo dpkg -r dravlen2lite > /dev/null 2>&1 || true; }
-trap cleanup EXIT
-$sudo dpkg -i "$deb"
+# The throwaway root needs root (or a user namespace with mount rights).
+if ! unshare --mount --propagation private true 2> /dev/null; then
+    echo "no private mount namespace can be made here; the install is skipped"
+    exit 77
+fi
 
-DRAVLEN_HOST_VST3=/usr/lib/vst3/Dravlen2Lite.vst3 DRAVLEN_HOST_LV2=/usr/lib/lv2 \
-    xvfb-run -a "$host_tests" --gtest_filter='Formats/PluginHost.*' || fail "the installed plug-ins do not load"
-/usr/bin/dravlen2lite-render --list-params > /dev/null || fail "the installed renderer does not run"
-
-$sudo dpkg -r dravlen2lite
-trap - EXIT
-[ ! -e /usr/lib/vst3/Dravlen2Lite.vst3 ] || fail "removing the package left the VST3 behind"
-[ ! -e /usr/bin/dravlen2lite-render ] || fail "removing the package left the renderer behind"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The overlay's writable layer lives on a tmpfs of the namespace, so it vanishes with it. The host
+# tests' display and scratch folders are made inside the root, in its /tmp.
+unshare --mount --propagation private bash -c '
+    set -e
+    scratch=$1
+    shift
+    mount -t tmpfs throwaway "$scratch"
+    mkdir "$scratch/upper" "$scratch/work" "$scratch/root"
+    mount -t overlay throwaway -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$scratch/root"
+    mount --rbind /dev "$scratch/root/dev"
+    mount --rbind /sys "$scratch/root/sys"
+    mount -t proc proc "$scratch/root/proc"
+    exec chroot "$scratch/root" env DRAVLEN_INSIDE_THROWAWAY_ROOT=1 TMPDIR=/tmp "$@"
+' throwaway "$scratch" bash "$here/deb-package.sh" "$packages" "$host_tests" || fail "the package did not install, load and remove cleanly"
 
 exit $((failures > 0))

@@ -46,7 +46,8 @@ grep -qx "Exec=$HOME/.local/bin/Dravlen2Lite" "$HOME/.local/share/applications/c
 "$HOME/.local/bin/dravlen2lite-render" --list-params > /dev/null || fail "the installed renderer does not run"
 
 DRAVLEN_HOST_VST3="$HOME/.vst3/Dravlen2Lite.vst3" DRAVLEN_HOST_LV2="$HOME/.lv2" \
-    xvfb-run -a "$host_tests" --gtest_filter='Formats/PluginHost.*' || fail "the installed plug-ins do not load"
+    LV2_PATH="$HOME/.lv2" bash "$(dirname "$0")/../support/with-display.sh" "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
+    fail "the installed plug-ins do not load"
 
 "$unpacked/install.sh" --uninstall
 [ -z "$(find "$HOME/.vst3" "$HOME/.lv2" -mindepth 1)" ] || fail "uninstalling left plug-ins behind"

@@ -1,0 +1,116 @@
+# The processes a system test starts, and how it waits for them. Sourced by the test scripts.
+#
+# Every process runs in a process group of its own under `timeout`, so it ends by itself even when the
+# test is killed before its traps run; the test's EXIT trap stops every group, newest first (a JACK
+# client must close before its server goes), and waits until each is gone. Waits poll for the thing
+# awaited, with a bound generous enough for a loaded machine, and name what did not happen.
+#
+#   start NAME SECONDS COMMAND...    run COMMAND in the background, its output in "$scratch/NAME.log"
+#   wait_until SECONDS WHAT COMMAND...
+#                                    poll COMMAND until it succeeds; after SECONDS, print what did not
+#                                    happen and every log, and return 1
+#   start_jack_server                a dummy-driver JACK server of a unique name, waited for until it
+#                                    accepts clients; JACK_DEFAULT_SERVER names it to the clients
+#                                    (DRAVLEN_JACKD may name another program to run as the server)
+#   start_display                    an X server of its own (Xvfb picks a free display itself), waited
+#                                    for until it is ready; DISPLAY names it
+#   show_logs                        every started process's output
+#
+# "$scratch" is the test's own temporary folder, removed when it ends.
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-test.XXXXXXXX")
+started_groups=()
+started_names=()
+
+# How long a stopped group may take to end before it is killed.
+readonly stop_grace_seconds=10
+
+start() {
+    local name=$1 seconds=$2
+    shift 2
+    # setsid makes the background job (never a group leader here) the leader of a new session and
+    # process group whose id is its pid; timeout keeps that group and signals it as a whole.
+    setsid timeout -k 5 "$seconds" "$@" <&0 > "$scratch/$name.log" 2>&1 &
+    started_groups+=($!)
+    started_names+=("$name")
+}
+
+group_alive() {
+    kill -0 -- "-$1" 2> /dev/null
+}
+
+# Whether the process started under NAME is still running.
+running() {
+    local i
+    for i in "${!started_names[@]}"; do
+        [ "${started_names[$i]}" = "$1" ] && { group_alive "${started_groups[$i]}"; return; }
+    done
+    return 1
+}
+
+show_logs() {
+    local log
+    for log in "$scratch"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log" .log):"
+        tail -n 40 "$log"
+    done
+}
+
+wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" > /dev/null 2>&1; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "FAIL: $what did not happen within $seconds s"
+            show_logs
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+stop_group() {
+    local group=$1 deadline
+    group_alive "$group" || return 0
+    kill -TERM -- "-$group" 2> /dev/null
+    deadline=$((SECONDS + stop_grace_seconds))
+    while group_alive "$group" && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.05
+    done
+    kill -KILL -- "-$group" 2> /dev/null || true
+}
+
+stop_all() {
+    local i
+    for ((i = ${#started_groups[@]} - 1; i >= 0; i--)); do
+        stop_group "${started_groups[$i]}"
+    done
+    wait 2> /dev/null || true
+    [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
+}
+trap stop_all EXIT
+
+start_jack_server() {
+    # A name of this test run alone: a server of another test, or one left by a killed run, is
+    # never mistaken for ours.
+    export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$$"
+    export JACK_NO_AUDIO_RESERVATION=1
+    # A client never starts a server of its own with whatever settings it finds.
+    export JACK_NO_START_SERVER=1
+    start jackd 600 "${DRAVLEN_JACKD:-jackd}" --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 < /dev/null
+    # jack_wait polls the server itself; its --check answers 0 whether a server runs or not.
+    timeout -k 5 70 jack_wait --wait --timeout 60 > "$scratch/jack_wait.log" 2>&1 || {
+        echo "FAIL: the JACK server $JACK_DEFAULT_SERVER did not accept clients within 60 s"
+        show_logs
+        return 1
+    }
+}
+
+start_display() {
+    # Xvfb chooses a free display itself and writes its number once it accepts connections.
+    start xvfb 600 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$scratch/display" < /dev/null
+    wait_until 60 "the X server starting" test -s "$scratch/display" || return 1
+    export DISPLAY=":$(head -n 1 "$scratch/display")"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one test in a home of its own: the user's settings, presets, plug-in folders and caches, and
+# the machine's installed copies of this plug-in, stay out of it, and nothing the test writes there
+# outlives it. Tests running side by side never share a settings file or a cache.
+# Usage: run-isolated.sh [NAME=VALUE...] COMMAND [ARGUMENT...]
+set -uo pipefail
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-home.XXXXXXXX")
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/tmp" "$home/share"
+
+export HOME="$home"
+export XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
+export XDG_STATE_HOME="$home/.local/state" TMPDIR="$home/tmp"
+# The factory presets of a system install are looked for here; a test that wants some puts them in.
+export XDG_DATA_DIRS="$home/share"
+# Plug-in hosts look only where the test says: the build's own bundles, never ~/.lv2 or /usr/lib/lv2.
+export LV2_PATH="$home/.lv2" VST3_PATH="$home/.vst3"
+
+while [ $# -gt 0 ] && [[ $1 == [A-Z_]*=* ]]; do
+    export "${1?}"
+    shift
+done
+
+"$@"
