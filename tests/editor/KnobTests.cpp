@@ -76,10 +76,17 @@ protected:
         knob->accentColour = Palette::accent;
         knob->trackColour = Palette::grey;
         knob->bodyColour = Palette::knobBody;
-        // Geometry checks leave the texts out, so glyphs can't land on a probed pixel.
-        const auto textColour = withTexts ? Palette::caption : juce::Colours::transparentBlack;
-        knob->captionColour = knob->valueTextColour = knob->scaleColour = textColour;
+        knob->captionColour = knob->valueTextColour = knob->scaleColour = Palette::caption;
         knob->caption = setup.style == 0 ? "GAIN" : "";
+        // Geometry checks leave the texts out, so no glyph lands on a probed pixel: the compact
+        // knob's "50" ends a pixel from the track probe at 12 o'clock, and its edge there depends
+        // on the machine's default sans-serif face. A transparent colour would not hide the scale,
+        // whose alpha the knob replaces.
+        if (! withTexts)
+        {
+            knob->captionColour = knob->valueTextColour = juce::Colours::transparentBlack;
+            knob->scaleLabels = {};
+        }
         return knob;
     }
 
@@ -137,6 +144,8 @@ TEST_F (RotaryControlTest, TrackIsARingOfTheLayoutsRadius)
         {
             SCOPED_TRACE (angle);
             EXPECT_GT (coverageAround (image, polar (setup->centre, setup->trackRadius, angle)), 100);
+            // Clear of the stroke's anti-aliased edge: it ends half a stroke (at most 1 px) outside
+            // the radius, and the probed pixels reach 1.5 px towards it.
             EXPECT_EQ (coverageAround (image, polar (setup->centre, setup->trackRadius + 4.0f, angle)), 0);
             EXPECT_EQ (coverageAround (image, polar (setup->centre, setup->bodyRadius + 3.0f, angle)), 0);
         }
