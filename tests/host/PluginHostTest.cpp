@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace
 {
 class PluginHost : public ::testing::TestWithParam<const char*>
@@ -56,6 +59,28 @@ TEST_P (PluginHost, PresentsNameMakerAndVersion)
     EXPECT_EQ (instance->getLatencySamples(), 0);
     EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+}
+
+// A copy of the plug-in installed elsewhere (~/.lv2, /usr/lib/lv2) must never stand in for the one
+// under test: every binary of the plug-in this process mapped comes from where it was pointed.
+TEST_P (PluginHost, LoadsTheBinaryItWasPointedAt)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto expectedFolder = locationOf (*format).getLinkedTarget().getFullPathName();
+    std::ifstream maps ("/proc/self/maps");
+    int mapped = 0;
+    for (std::string line; std::getline (maps, line);)
+    {
+        const auto path = juce::String (line).fromFirstOccurrenceOf ("/", true, false);
+        if (! path.containsIgnoreCase ("dravlen2lite") || ! path.endsWith (".so"))
+            continue;
+        ++mapped;
+        EXPECT_TRUE (juce::File (path).isAChildOf (juce::File (expectedFolder)))
+            << path << " is not in " << expectedFolder;
+    }
+    EXPECT_GT (mapped, 0) << "no binary of the plug-in is mapped";
 }
 
 TEST_P (PluginHost, ListsTheEightParametersInOrderWithTheirTexts)
