@@ -72,6 +72,7 @@ Lv2Plugin::Lv2Plugin (std::unique_ptr<DravlenProcessor> processorToUse, double s
     , maxBlockSize (maxBlock)
     , urids{ mapped (map, LV2_ATOM__Chunk), mapped (map, LV2_ATOM__String), mapped (map, Lv2Uris::stateBlob),
              mapped (map, Lv2Uris::legacyStateString) }
+    , scratch (2, maxBlock)
 {
     processor->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
     processor->prepareToPlay (sampleRate, maxBlockSize);
@@ -116,23 +117,26 @@ void Lv2Plugin::run (std::uint32_t numFrames) noexcept
     {
         const auto n =
             static_cast<int> (std::min<std::uint32_t> (numFrames - done, static_cast<std::uint32_t> (maxBlockSize)));
-        float* const out[] = { audio[PortLayout::audioOutLeft] + done, audio[PortLayout::audioOutRight] + done };
         const float* const in[] = { audio[PortLayout::audioInLeft] + done, audio[PortLayout::audioInRight] + done };
+        float* const out[] = { audio[PortLayout::audioOutLeft] + done, audio[PortLayout::audioOutRight] + done };
+        float* const work[] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
 
-        // Hosts may hand the same buffer for input and output; the processor works in place.
+        // Both inputs are read before either output is written, whichever buffers they share.
         for (int channel = 0; channel < 2; ++channel)
-            if (out[channel] != in[channel])
-                std::memmove (out[channel], in[channel], static_cast<size_t> (n) * sizeof (float));
+            std::copy (in[channel], in[channel] + n, work[channel]);
 
         const auto fading = bypass.isFading();
         if (fading)
-            bypass.keepInput (out[0], out[1], n);
+            bypass.keepInput (work[0], work[1], n);
 
-        juce::AudioBuffer<float> buffer (out, 2, n);
+        juce::AudioBuffer<float> buffer (work, 2, n);
         processor->processBlock (buffer, noMidi);
 
         if (fading)
-            bypass.mix (out[0], out[1], n);
+            bypass.mix (work[0], work[1], n);
+
+        for (int channel = 0; channel < 2; ++channel)
+            std::copy (work[channel], work[channel] + n, out[channel]);
 
         done += static_cast<std::uint32_t> (n);
     }

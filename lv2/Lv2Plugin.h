@@ -14,7 +14,9 @@
 
 // One instance of the plug-in in an LV2 host: the same processor as in the other formats, fed from
 // the host's ports. Audio runs in blocks of at most the host's announced maximum length, so a host
-// that runs longer blocks than it announced (or announces none) is served in pieces.
+// that runs longer blocks than it announced (or announces none) is served in pieces. The ports may
+// share buffers in any way LV2 allows (in place, crossed, an output on the other input): the input
+// is copied aside before any output is written.
 class Lv2Plugin
 {
 public:
@@ -49,6 +51,8 @@ private:
     const int maxBlockSize;
     const Urids urids;
     std::array<float*, 4> audio{};
+    // Where a block is processed: the inputs copied aside, maxBlockSize frames each.
+    juce::AudioBuffer<float> scratch;
     const float* enabledPort = nullptr;
     juce::MidiBuffer noMidi;
 };

@@ -141,6 +141,16 @@ void LilvHost::run (int numBlocks, float input)
     }
 }
 
+void LilvHost::connectAudio (std::uint32_t port, float* buffer)
+{
+    lilv_instance_connect_port (instance, port, buffer);
+}
+
+void LilvHost::runBlock()
+{
+    lilv_instance_run (instance, static_cast<std::uint32_t> (blockSize));
+}
+
 std::vector<char> LilvHost::saveBlob()
 {
     const auto* state =

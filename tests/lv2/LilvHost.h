@@ -28,6 +28,10 @@ public:
 
     // Runs numBlocks blocks of the given constant input.
     void run (int numBlocks, float input = 0.0f);
+    // For a host that shares buffers between ports: connects an audio port to a buffer of the
+    // caller's, which holds a block; runBlock runs one block on whatever the buffers hold.
+    void connectAudio (std::uint32_t port, float* buffer);
+    void runBlock();
     const std::vector<float>& outputLeft() const noexcept { return audio[2]; }
 
     // The blob the plug-in stores, through its state interface as lilv saves it.
