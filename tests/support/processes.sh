@@ -19,6 +19,8 @@
 # "$scratch" is the test's own temporary folder, removed when it ends.
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-test.XXXXXXXX")
+# The test script and its arguments, as it was started.
+test_invocation="$0 $*"
 started_groups=()
 started_names=()
 
@@ -88,14 +90,20 @@ stop_all() {
         stop_group "${started_groups[$i]}"
     done
     wait 2> /dev/null || true
+    # What clients stopped without closing left of our (stopped) server.
+    [ -z "${JACK_DEFAULT_SERVER:-}" ] || rm -f /dev/shm/jack_sem.*_"$JACK_DEFAULT_SERVER"_*
     [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
 }
 trap stop_all EXIT
 
 start_jack_server() {
-    # A name of this test run alone: a server of another test, or one left by a killed run, is
-    # never mistaken for ours.
-    export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$$"
+    # JACK has eight server slots for the whole machine, and a server that dies without cleaning up
+    # (killed, say) keeps its slot until a server of the same name starts: one name per test and
+    # build folder, so a test never meets another's server and a lost slot is taken back by the
+    # next run instead of piling up until no server can start.
+    local identity
+    identity=$(echo "$test_invocation ${DRAVLEN_JACKD:-}" | md5sum | cut -c1-8)
+    export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$identity"
     export JACK_NO_AUDIO_RESERVATION=1
     # A client never starts a server of its own with whatever settings it finds.
     export JACK_NO_START_SERVER=1
@@ -104,6 +112,9 @@ start_jack_server() {
     timeout -k 5 70 jack_wait --wait --timeout 60 > "$scratch/jack_wait.log" 2>&1 || {
         echo "FAIL: the JACK server $JACK_DEFAULT_SERVER did not accept clients within 60 s"
         show_logs
+        grep -q "Too many servers" "$scratch/jackd.log" &&
+            echo "JACK's server slots are taken by servers that died without cleaning up; with no" \
+                 "JACK server running, removing /dev/shm/jack-shm-registry frees them"
         return 1
     }
 }
