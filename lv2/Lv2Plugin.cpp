@@ -53,9 +53,6 @@ LV2_URID mapped (const LV2_URID_Map* map, const char* uri) noexcept
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create (double sampleRate, const LV2_Feature* const* features)
 {
-    // The framework must be up before the processor is made.
-    const juce::SharedResourcePointer<BackgroundMessages> messages;
-
     std::unique_ptr<DravlenProcessor> processor (dynamic_cast<DravlenProcessor*> (createPluginFilter()));
 
     if (processor == nullptr || processor->getParameterTable().size() != PortLayout::parameterCount)

@@ -2,7 +2,6 @@
 
 #include "core/DravlenProcessor.h"
 #include "lv2/BypassFade.h"
-#include "lv2/MessageLoop.h"
 #include "lv2/PortFollower.h"
 
 #include <lv2/core/lv2.h>
@@ -20,7 +19,8 @@
 class Lv2Plugin
 {
 public:
-    // Fails (nullptr) only when the processor cannot be made.
+    // Fails (nullptr) only when the processor cannot be made. The framework must be up (a message
+    // loop or a message manager), and no framework message may run meanwhile (PluginEntry.cpp).
     static std::unique_ptr<Lv2Plugin> create (double sampleRate, const LV2_Feature* const* features);
 
     void connect (std::uint32_t port, void* data) noexcept;
@@ -44,7 +44,6 @@ private:
 
     bool hostEnables() const noexcept;
 
-    juce::SharedResourcePointer<BackgroundMessages> messages;
     const std::unique_ptr<DravlenProcessor> processor;
     PortFollower follower;
     BypassFade bypass;

@@ -13,6 +13,7 @@ Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
                   host.touch->touch (host.touch->handle, port, touched);
           })
 {
+    loop->windowOpened();
     setOpaque (true);
 
     if (editor != nullptr)
@@ -28,7 +29,8 @@ Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
 }
 
 // The window goes while this thread still runs the messages: once the shared loop is handed back
-// to the background thread, nothing of the window may be left for it to paint.
+// to the background thread (when the host's call that destroys it ends), nothing of the window may
+// be left for it to paint.
 Lv2Ui::~Lv2Ui()
 {
     if (editor != nullptr)
@@ -39,6 +41,7 @@ Lv2Ui::~Lv2Ui()
     }
 
     removeFromDesktop();
+    loop->windowClosed();
 }
 
 void Lv2Ui::portEvent (std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format, const void* buffer)
@@ -50,7 +53,7 @@ void Lv2Ui::portEvent (std::uint32_t port, std::uint32_t bufferSize, std::uint32
 
 int Lv2Ui::idle()
 {
-    messages->runPending();
+    loop->runPending();
     ports.flush();
     return 0;
 }

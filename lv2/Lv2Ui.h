@@ -12,7 +12,8 @@
 // The plug-in's editor inside the host's window (ui:parent), driven by the host's idle calls. It
 // is the same editor as in the other formats, on the processor of the instance it belongs to
 // (instance-access); the ports are kept in step by a PortWriter. The window follows the editor's
-// size, zoom included, and tells the host when it changes (ui:resize, where offered).
+// size, zoom included, and tells the host when it changes (ui:resize, where offered). Made, used and
+// destroyed only while the host's UI thread holds the message loop (UiEntry.cpp).
 class Lv2Ui : private juce::Component, private juce::ComponentListener
 {
 public:
@@ -40,7 +41,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool) override;
     void fitEditor();
 
-    juce::SharedResourcePointer<HostDrivenMessages> messages;
+    juce::SharedResourcePointer<MessageLoop> loop;
     DravlenProcessor& processor;
     const Host host;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

@@ -2,81 +2,98 @@
 
 namespace juce
 {
-// The framework's Linux message queue: runs the next message, waiting for one unless told to
-// return (false) when none is waiting.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-class BackgroundMessages::Runner : public juce::Thread
+MessageLoop::MessageLoop()
+    : framework (std::make_unique<juce::ScopedJuceInitialiser_GUI>())
 {
-public:
-    Runner()
-        : Thread ("Dravlen2Lite messages")
+    background.start (bound);
+}
+
+// The last instance or window has gone, on a host thread.
+MessageLoop::~MessageLoop()
+{
+    if (! background.stop (bound))
     {
+        // A message on the background thread has not returned: the thread and the framework it
+        // runs are left as they are, never shut down beneath it.
+        background.abandon();
+        [[maybe_unused]] auto* left = framework.release();
+        return;
     }
 
-    void run() override
-    {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        started.signal();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    framework.reset();
+}
 
-        // Sleeps until a message arrives, so an idle plug-in wakes no processor.
-        while (! threadShouldExit())
-            juce::dispatchNextMessageOnSystemQueue (false);
+MessageLoop::Hold::Hold (MessageLoop& loopToHold, std::chrono::milliseconds waitAtMost)
+    : loop (loopToHold)
+    , held (loop.enter (waitAtMost))
+{
+}
+
+MessageLoop::Hold::~Hold()
+{
+    if (held)
+        loop.leave();
+}
+
+bool MessageLoop::enter (std::chrono::milliseconds waitAtMost)
+{
+    const auto me = std::this_thread::get_id();
+    {
+        std::unique_lock<std::mutex> lock (state);
+        if (holder != me && ! released.wait_for (lock, waitAtMost, [this] { return holds == 0; }))
+            return false;
+
+        if (holds++ > 0)
+            return true;
+        holder = me;
     }
 
-    juce::WaitableEvent started;
-};
+    // Outside the lock: a thread that asks meanwhile waits for the hold, not for the lock.
+    if (! background.isCurrentThread() && ! background.stop (waitAtMost))
+    {
+        release();
+        return false;
+    }
 
-BackgroundMessages::BackgroundMessages()
-{
-    start();
+    auto& messages = *juce::MessageManager::getInstance();
+    if (! messages.isThisTheMessageThread())
+        messages.setCurrentThreadAsMessageThread();
+    return true;
 }
 
-BackgroundMessages::~BackgroundMessages()
+void MessageLoop::leave()
 {
-    stop();
+    {
+        const std::lock_guard<std::mutex> lock (state);
+        if (holds > 1)
+        {
+            --holds;
+            return;
+        }
+    }
+
+    if (openWindows == 0)
+        background.start (bound);
+
+    release();
 }
 
-void BackgroundMessages::start()
+void MessageLoop::release()
 {
-    if (runner != nullptr)
-        return;
-
-    runner = std::make_unique<Runner>();
-    runner->startThread();
-    // The thread must own the loop before anyone posts to it.
-    runner->started.wait (10000);
+    {
+        const std::lock_guard<std::mutex> lock (state);
+        holds = 0;
+        holder = {};
+    }
+    released.notify_all();
 }
 
-void BackgroundMessages::stop()
+void MessageLoop::runPending()
 {
-    if (runner == nullptr)
-        return;
-
-    runner->signalThreadShouldExit();
-    // The thread waits for a message: one that does nothing lets it see that it should end.
-    juce::MessageManager::callAsync ([] {});
-    runner->stopThread (-1);
-    runner.reset();
-}
-
-HostDrivenMessages::HostDrivenMessages()
-{
-    background->stop();
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-}
-
-HostDrivenMessages::~HostDrivenMessages()
-{
-    background->start();
-}
-
-void HostDrivenMessages::runPending()
-{
-    // A host may call from another thread than the one that opened the window.
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }

@@ -1,40 +1,76 @@
 #pragma once
 
+#include "lv2/BackgroundThread.h"
+
 #include <juce_events/juce_events.h>
 
-// Who runs the framework's message loop (its timers, asynchronous updates and window events) inside
-// an LV2 host, which has no such loop of its own. Every plug-in instance holds the shared
-// BackgroundMessages; while an editor window is open, the shared HostDrivenMessages hands the loop to
-// the host's UI thread, which runs it from its idle calls: the windows must be driven by the thread
-// the host draws its own windows on.
-class BackgroundMessages
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The framework's message loop (its timers, asynchronous updates and window events) inside an LV2
+// host, which has no such loop of its own; one serves every instance and window of the library
+// (each holds it through a SharedResourcePointer). One thread at a time is the message thread and
+// runs the framework's messages:
+// - a thread that holds the loop (Hold): the host's UI thread in each of its calls into a window,
+//   or a host thread making or destroying what carries timers and listeners;
+// - otherwise, while no window is open, a background thread of ours;
+// - otherwise nobody: the messages wait for the host's next idle call into a window (runPending),
+//   as windows must be driven by the thread the host draws its own windows on.
+class MessageLoop
 {
 public:
-    BackgroundMessages();
-    ~BackgroundMessages();
+    // The longest a host thread waits for the loop, or for the background thread to finish its
+    // message, before giving up (see Hold).
+    static constexpr std::chrono::milliseconds bound{ 10000 };
 
-    void start();
-    void stop();
+    MessageLoop();
+    ~MessageLoop();
 
-private:
-    class Runner;
-    const juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<Runner> runner;
+    // While it lives, the thread that made it is the message thread and no framework message runs
+    // on another thread. A thread that already holds the loop, or is the background thread, holds
+    // it at once. Not held when the bound was hit (another thread held the loop all along, or the
+    // background thread's message did not return): the caller must then leave alone whatever the
+    // message thread owns, and the loop goes on as it was.
+    class Hold
+    {
+    public:
+        explicit Hold (MessageLoop& loop, std::chrono::milliseconds waitAtMost = bound);
+        ~Hold();
+        bool isHeld() const noexcept { return held; }
 
-    JUCE_DECLARE_NON_COPYABLE (BackgroundMessages)
-};
+        Hold (const Hold&) = delete;
+        Hold& operator= (const Hold&) = delete;
 
-class HostDrivenMessages
-{
-public:
-    HostDrivenMessages();
-    ~HostDrivenMessages();
+    private:
+        MessageLoop& loop;
+        const bool held;
+    };
 
-    // The host's idle call: everything waiting is run, then control goes back to the host.
+    // Under a Hold: an editor window opens or closes. While any is open the background thread
+    // stays stopped and the holder runs whatever is waiting with runPending.
+    void windowOpened() noexcept { ++openWindows; }
+    void windowClosed() noexcept { --openWindows; }
     void runPending();
 
-private:
-    juce::SharedResourcePointer<BackgroundMessages> background;
+    MessageLoop (const MessageLoop&) = delete;
+    MessageLoop& operator= (const MessageLoop&) = delete;
 
-    JUCE_DECLARE_NON_COPYABLE (HostDrivenMessages)
+private:
+    bool enter (std::chrono::milliseconds waitAtMost);
+    void leave();
+    void release();
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
+    // Started and stopped only by the holder.
+    BackgroundThread background;
+    // Who holds the loop, and how many holds it has made (calls nest); under `state`.
+    std::mutex state;
+    std::condition_variable released;
+    std::thread::id holder;
+    int holds = 0;
+    // Only by the holder.
+    int openWindows = 0;
 };

@@ -1,53 +1,97 @@
-#include "lv2/Lv2Plugin.h"
 #include "lv2/Lv2Uris.h"
+#include "lv2/PluginInstance.h"
 
 #include <cstring>
 
 // The plug-in's entry point for LV2 hosts; the library exports nothing else but its editor's.
+//
+// Threads, and what each may touch:
+// - LV2 never calls instantiate, cleanup, activate, deactivate, save or restore of one instance at
+//   once, nor beside its run; a host may make and destroy different instances on different threads.
+// - The framework has a thread of its own, the message thread (MessageLoop): the processor's
+//   parameter tree runs a timer there, and the window's components and parameter attachments get
+//   their callbacks there. So the processor is made and destroyed only while the calling thread
+//   holds the loop (MessageLoop::Hold): for that time it is the message thread, and no framework
+//   message runs anywhere else, so no callback can run on a half-made or freed processor. A thread
+//   that already is the message thread (the host's UI thread in a call into a window, or a call
+//   made from inside one) holds it at once, so none waits for itself.
+// - The hold waits at most MessageLoop::bound, for another thread holding the loop (the host's UI
+//   thread inside a call into a window) or for the background thread to finish its message. When
+//   the bound is hit, instantiate fails (the host gets no instance), and cleanup hands the plug-in
+//   to the message thread, which deletes it once it runs messages again (or when the framework
+//   shuts down); it is never freed on the calling thread beside a callback that may still run.
+// - A PluginInstance (the handle) lives from instantiate to cleanup. Its Lv2Plugin's ports and run
+//   belong to the host's audio thread; activate, save and restore come on a host thread while run
+//   does not, and reach the processor's state only through the parameter tree's lock and the
+//   parameters' atomics, which the message thread and an open window use as well.
+// - The window (UiEntry.cpp) reaches the processor through instance-access, on the host's UI thread,
+//   holding the loop in each call; the host destroys it before the instance.
 namespace
 {
-Lv2Plugin& pluginOf (LV2_Handle instance) noexcept
+PluginInstance& instanceOf (LV2_Handle handle) noexcept
 {
-    return *static_cast<Lv2Plugin*> (instance);
+    return *static_cast<PluginInstance*> (handle);
+}
+
+Lv2Plugin& pluginOf (LV2_Handle handle) noexcept
+{
+    return *instanceOf (handle).plugin;
 }
 
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
 {
-    return Lv2Plugin::create (sampleRate, features).release();
+    auto instance = std::make_unique<PluginInstance>();
+    const MessageLoop::Hold hold (*instance->loop);
+
+    if (! hold.isHeld())
+        return nullptr;
+
+    instance->plugin = Lv2Plugin::create (sampleRate, features);
+    return instance->plugin != nullptr ? instance.release() : nullptr;
 }
 
-void connectPort (LV2_Handle instance, std::uint32_t port, void* data)
+void connectPort (LV2_Handle handle, std::uint32_t port, void* data)
 {
-    pluginOf (instance).connect (port, data);
+    pluginOf (handle).connect (port, data);
 }
 
-void activate (LV2_Handle instance)
+void activate (LV2_Handle handle)
 {
-    pluginOf (instance).activate();
+    pluginOf (handle).activate();
 }
 
-void run (LV2_Handle instance, std::uint32_t numFrames)
+void run (LV2_Handle handle, std::uint32_t numFrames)
 {
-    pluginOf (instance).run (numFrames);
+    pluginOf (handle).run (numFrames);
 }
 
 void deactivate (LV2_Handle) {}
 
-void cleanup (LV2_Handle instance)
+void cleanup (LV2_Handle handle)
 {
-    delete &pluginOf (instance);
+    const std::unique_ptr<PluginInstance> instance (&instanceOf (handle));
+    const MessageLoop::Hold hold (*instance->loop);
+
+    if (hold.isHeld())
+    {
+        instance->plugin.reset();
+        return;
+    }
+
+    juce::MessageManager::callAsync ([plugin = std::shared_ptr<Lv2Plugin> (std::move (instance->plugin))]() mutable
+                                     { plugin.reset(); });
 }
 
-LV2_State_Status save (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, std::uint32_t,
+LV2_State_Status save (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, std::uint32_t,
                        const LV2_Feature* const*)
 {
-    return pluginOf (instance).save (store, handle);
+    return pluginOf (handle).save (store, state);
 }
 
-LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+LV2_State_Status restore (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
                           std::uint32_t, const LV2_Feature* const*)
 {
-    return pluginOf (instance).restore (retrieve, handle);
+    return pluginOf (handle).restore (retrieve, state);
 }
 
 const void* extensionData (const char* uri)

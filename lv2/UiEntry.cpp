@@ -1,5 +1,6 @@
 #include "lv2/Lv2Ui.h"
 #include "lv2/Lv2Uris.h"
+#include "lv2/PluginInstance.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
@@ -8,7 +9,13 @@
 
 #include <cstring>
 
-// The editor's entry point for LV2 hosts.
+// The editor's entry point for LV2 hosts. Every call comes on the host's UI thread and holds the
+// message loop for its length (see PluginEntry.cpp): the window, its editor and its PortWriter
+// belong to the message thread, which the UI thread then is; between calls the window's messages
+// wait for the next idle call. A call that cannot have the loop within its bound (another host thread
+// holds it and does not finish) does nothing: instantiate makes no window, an idle call or port
+// event is skipped (the host sends more), and cleanup leaves the window as it is rather than tear
+// it down beside a message that may still run.
 namespace
 {
 const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
@@ -46,10 +53,14 @@ Lv2Ui& uiOf (LV2UI_Handle handle) noexcept
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
-    auto* plugin = static_cast<Lv2Plugin*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
+    auto* instance = static_cast<PluginInstance*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
     auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
 
-    if (std::strcmp (pluginUri, Lv2Uris::plugin) != 0 || plugin == nullptr || parent == nullptr || write == nullptr)
+    if (std::strcmp (pluginUri, Lv2Uris::plugin) != 0 || instance == nullptr || parent == nullptr || write == nullptr)
+        return nullptr;
+
+    const MessageLoop::Hold hold (*instance->loop);
+    if (! hold.isHeld())
         return nullptr;
 
     const Lv2Ui::Host host{ write,
@@ -59,25 +70,32 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
                             static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)),
                             hostScaleFactor (features) };
 
-    auto* ui = new Lv2Ui (*plugin, host);
+    auto* ui = new Lv2Ui (*instance->plugin, host);
     *widget = ui->getWidget();
     return ui;
 }
 
 void cleanup (LV2UI_Handle handle)
 {
-    delete &uiOf (handle);
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
+        delete &uiOf (handle);
 }
 
 void portEvent (LV2UI_Handle handle, std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format,
                 const void* buffer)
 {
-    uiOf (handle).portEvent (port, bufferSize, format, buffer);
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
+        uiOf (handle).portEvent (port, bufferSize, format, buffer);
 }
 
 int idle (LV2UI_Handle handle)
 {
-    return uiOf (handle).idle();
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
+        return uiOf (handle).idle();
+    return 0;
 }
 
 const void* extensionData (const char* uri)

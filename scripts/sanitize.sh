@@ -2,7 +2,7 @@
 # Builds with clang under AddressSanitizer + UndefinedBehaviorSanitizer (instrumented for libFuzzer
 # too), runs every test and each fuzz target for a bounded time and number of inputs (fixed seed,
 # so a run is repeatable); then, unless SKIP_TSAN=1, builds
-# under ThreadSanitizer and runs the concurrency tests.
+# under ThreadSanitizer and runs the concurrency tests, the LV2's message loop and its stress test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,7 +39,9 @@ done
 if [ "${SKIP_TSAN:-0}" != 1 ]; then
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLEN_SANITIZE=thread \
           -DDRAVLEN_BUILD_BENCH=OFF -DDRAVLEN_BUILD_ENGINE_TESTS=OFF > /dev/null
-    cmake --build build-tsan -j"$jobs" --target dravlen_core_tests
+    # The core's concurrency tests; the LV2 bundle's message loop, and many instances and windows
+    # on two host threads at once in the project's own host.
+    cmake --build build-tsan -j"$jobs" --target dravlen_core_tests dravlen_lv2_loop_tests dravlen_lv2_stress_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir build-tsan --output-on-failure -R "Concurrency|ParameterManager|RealtimeSafety"
+        ctest --test-dir build-tsan --output-on-failure -R "Concurrency|ParameterManager|RealtimeSafety|MessageLoop|Lv2Stress"
 fi

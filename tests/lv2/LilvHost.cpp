@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 struct LilvHost::Urids
 {
@@ -42,6 +43,11 @@ struct LilvHost::Urids
 
 namespace
 {
+// lilv writes some state of its own that all worlds share while it loads one or instantiates a
+// plug-in, so hosts on several threads do that one at a time; the plug-in's other calls (run, state,
+// cleanup) stay outside.
+std::mutex worldLoading;
+
 struct BlobStore
 {
     std::vector<char> blob;
@@ -58,6 +64,7 @@ LilvHost::LilvHost (const std::string& bundleFolder, const std::string& pluginUr
     : urids (std::make_unique<Urids>())
     , blockSize (block)
 {
+    std::unique_lock<std::mutex> loading (worldLoading);
     world = lilv_world_new();
     lilv_world_load_specifications (world);
     lilv_world_load_plugin_classes (world);
@@ -102,6 +109,7 @@ LilvHost::LilvHost (const std::string& bundleFolder, const std::string& pluginUr
         }
     }
     lilv_node_free (audioClass);
+    loading.unlock();
     lilv_instance_activate (instance);
 }
 
@@ -112,6 +120,7 @@ LilvHost::~LilvHost()
         lilv_instance_deactivate (instance);
         lilv_instance_free (instance);
     }
+    const std::lock_guard<std::mutex> loading (worldLoading);
     lilv_world_free (world);
 }
 
