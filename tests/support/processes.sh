@@ -37,8 +37,14 @@ start() {
     started_names+=("$name")
 }
 
+# Until setsid has run in the new process, its group does not exist yet: the leader's own pid
+# stands for it.
+signal_group() {
+    kill "-$1" -- "-$2" 2> /dev/null || kill "-$1" "$2" 2> /dev/null
+}
+
 group_alive() {
-    kill -0 -- "-$1" 2> /dev/null
+    signal_group 0 "$1"
 }
 
 # Whether the process started under NAME is still running.
@@ -76,12 +82,12 @@ wait_until() {
 stop_group() {
     local group=$1 deadline
     group_alive "$group" || return 0
-    kill -TERM -- "-$group" 2> /dev/null
+    signal_group TERM "$group"
     deadline=$((SECONDS + stop_grace_seconds))
     while group_alive "$group" && [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.05
     done
-    kill -KILL -- "-$group" 2> /dev/null || true
+    signal_group KILL "$group" || true
 }
 
 stop_all() {
@@ -108,15 +114,24 @@ start_jack_server() {
     # A client never starts a server of its own with whatever settings it finds.
     export JACK_NO_START_SERVER=1
     start jackd 600 "${DRAVLEN_JACKD:-jackd}" --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 < /dev/null
-    # jack_wait polls the server itself; its --check answers 0 whether a server runs or not.
-    timeout -k 5 70 jack_wait --wait --timeout 60 > "$scratch/jack_wait.log" 2>&1 || {
-        echo "FAIL: the JACK server $JACK_DEFAULT_SERVER did not accept clients within 60 s"
-        show_logs
-        grep -q "Too many servers" "$scratch/jackd.log" &&
-            echo "JACK's server slots are taken by servers that died without cleaning up; with no" \
-                 "JACK server running, removing /dev/shm/jack-shm-registry frees them"
-        return 1
+    # jack_wait --wait polls the server itself (its --check answers 0 whether a server runs or
+    # not); it is asked a second at a time, so a server that died is noticed at once.
+    jack_accepts_clients() {
+        running jackd || return 2
+        timeout -k 2 10 jack_wait --wait --timeout 1 > /dev/null 2>&1
     }
+    local deadline=$((SECONDS + 60)) status
+    until jack_accepts_clients; do
+        status=$?
+        if [ "$status" -eq 2 ] || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "FAIL: the JACK server $JACK_DEFAULT_SERVER ended or did not accept clients within 60 s"
+            show_logs
+            grep -q "Too many servers" "$scratch/jackd.log" &&
+                echo "JACK's server slots are taken by servers that died without cleaning up; with no" \
+                     "JACK server running, removing /dev/shm/jack-shm-registry frees them"
+            return 1
+        fi
+    done
 }
 
 start_display() {

@@ -16,6 +16,10 @@ export XDG_STATE_HOME="$home/.local/state" TMPDIR="$home/tmp"
 export XDG_DATA_DIRS="$home/share"
 # Plug-in hosts look only where the test says: the build's own bundles, never ~/.lv2 or /usr/lib/lv2.
 export LV2_PATH="$home/.lv2" VST3_PATH="$home/.vst3"
+# No display unless the test starts one (with-display.sh): the framework falls back to :0 when
+# DISPLAY is unset, which is the desktop's, or the X server another test started for itself and
+# may stop at any moment.
+export DISPLAY=":none"
 
 while [ $# -gt 0 ] && [[ $1 == [A-Z_]*=* ]]; do
     export "${1?}"
