@@ -74,7 +74,8 @@ TEST_P (PluginHost, LoadsTheBinaryItWasPointedAt)
     for (std::string line; std::getline (maps, line);)
     {
         const auto path = juce::String (line).fromFirstOccurrenceOf ("/", true, false);
-        if (! path.containsIgnoreCase ("dravlen2lite") || ! path.endsWith (".so"))
+        const auto ofThisFormat = path.contains (isLv2() ? ".lv2/" : ".vst3/");
+        if (! ofThisFormat || ! path.containsIgnoreCase ("dravlen2lite") || ! path.endsWith (".so"))
             continue;
         ++mapped;
         EXPECT_TRUE (juce::File (path).isAChildOf (juce::File (expectedFolder)))
