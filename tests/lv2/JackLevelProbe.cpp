@@ -1,5 +1,7 @@
 // A JACK client for the jalv test: plays one test tone into two clients' inputs and measures the
-// level of what comes back from each. Prints the second client's level against the first's in dB.
+// level of what comes back from each. Prints the second client's level against the first's in dB:
+// the median of the cycles' ratios, so a cycle one client missed on a loaded machine (JACK then
+// passes on its stale buffer) does not count.
 // Usage: dravlen-jack-level-probe FIRST_CLIENT SECOND_CLIENT SECONDS
 #include <jack/jack.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -22,8 +25,10 @@ struct Probe
     std::atomic<bool> playing{ false };
     // Frames to let the compressors settle before measuring.
     std::atomic<long> skip{ 0 };
-    double energy[2]{};
+    // Each measured cycle's energy per client, in room allocated before the graph runs.
+    std::vector<double> energies[2];
     std::atomic<long> measured{ 0 };
+    std::atomic<std::size_t> cycles{ 0 };
 };
 
 int process (jack_nframes_t frames, void* arg)
@@ -51,13 +56,22 @@ int process (jack_nframes_t frames, void* arg)
         return 0;
     }
 
+    const auto cycle = probe.cycles.load();
+    if (cycle >= probe.energies[0].size())
+        return 0;
+
     for (int client = 0; client < 2; ++client)
+    {
+        double energy = 0.0;
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto* in = static_cast<const float*> (jack_port_get_buffer (probe.returns[client][channel], frames));
             for (jack_nframes_t i = 0; i < frames; ++i)
-                probe.energy[client] += static_cast<double> (in[i]) * in[i];
+                energy += static_cast<double> (in[i]) * in[i];
         }
+        probe.energies[client][cycle] = energy;
+    }
+    probe.cycles = cycle + 1;
     probe.measured += static_cast<long> (frames);
     return 0;
 }
@@ -92,6 +106,9 @@ int main (int argc, char** argv)
     const auto rate = jack_get_sample_rate (client);
     probe.step = 2.0 * M_PI * 220.0 / rate;
     probe.skip = static_cast<long> (rate / 2);
+    const auto wanted = static_cast<long> (seconds * rate);
+    for (auto& energies : probe.energies)
+        energies.assign (static_cast<std::size_t> (wanted / jack_get_buffer_size (client) + 2), 0.0);
     const char* channels[2] = { "left", "right" };
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -118,19 +135,25 @@ int main (int argc, char** argv)
         }
 
     probe.playing = connected;
-    const auto wanted = static_cast<long> (seconds * rate);
     for (int waited = 0; connected && probe.measured.load() < wanted && waited < 600; ++waited)
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
     jack_deactivate (client);
     jack_client_close (client);
 
-    if (! connected || probe.measured.load() < wanted || probe.energy[0] <= 0.0)
+    std::vector<double> ratios;
+    for (std::size_t cycle = 0; cycle < probe.cycles.load(); ++cycle)
+        if (probe.energies[0][cycle] > 0.0 && probe.energies[1][cycle] > 0.0)
+            ratios.push_back (10.0 * std::log10 (probe.energies[1][cycle] / probe.energies[0][cycle]));
+
+    if (! connected || probe.measured.load() < wanted || ratios.empty())
     {
         std::fprintf (stderr, "no signal measured (%ld frames)\n", probe.measured.load());
         return 1;
     }
 
-    std::printf ("%.4f\n", 10.0 * std::log10 (probe.energy[1] / probe.energy[0]));
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t> (ratios.size() / 2);
+    std::nth_element (ratios.begin(), middle, ratios.end());
+    std::printf ("%.4f\n", *middle);
     return 0;
 }

@@ -11,14 +11,20 @@ source "$(dirname "$0")/../support/processes.sh"
 export LV2_PATH="$lv2_folder"
 # jalv crashes on its way out when it cannot reach its server: it starts only once the server
 # accepts clients.
-start_jack_server || exit 1
+start_jack_server --sync --timeout 2000 || exit 1
 
-# jalv reads commands from its standard input and quits at its end: give it a pipe this script
-# holds open until it ends.
-mkfifo "$scratch/commands"
-exec 3<> "$scratch/commands"
-start default 120 jalv -x -n dravlen_default "$uri" <&3
-start lower 120 jalv -x -n dravlen_lower -c gainId=-6 "$uri" <&3
+# jalv reads commands from its standard input: each instance gets a pipe of its own that this script
+# holds open. jalv ends, closing its JACK client, once told to and its input is at its end.
+mkfifo "$scratch/default.commands" "$scratch/lower.commands"
+exec 3<> "$scratch/default.commands" 4<> "$scratch/lower.commands"
+before_stopping() {
+    exec 4>&-
+    stop lower
+    exec 3>&-
+    stop default
+}
+start default 120 jalv -x -n dravlen_default "$uri" <&3 3>&- 4>&-
+start lower 120 jalv -x -n dravlen_lower -c gainId=-6 "$uri" <&4 3>&- 4>&-
 
 has_port() {
     jack_lsp | grep -qx "$1"

@@ -9,42 +9,46 @@
 #   wait_until SECONDS WHAT COMMAND...
 #                                    poll COMMAND until it succeeds; after SECONDS, print what did not
 #                                    happen and every log, and return 1
-#   start_jack_server                a dummy-driver JACK server of a unique name, waited for until it
-#                                    accepts clients; JACK_DEFAULT_SERVER names it to the clients
+#   start_jack_server [OPTION...]    a dummy-driver JACK server of a unique name, with the jackd
+#                                    options given, waited for until it accepts clients;
+#                                    JACK_DEFAULT_SERVER names it to the clients
 #                                    (DRAVLEN_JACKD may name another program to run as the server)
 #   start_display                    an X server of its own (Xvfb picks a free display itself), waited
 #                                    for until it is ready; DISPLAY names it
+#   stop NAME                        stop the process started under NAME now (as at the end)
 #   show_logs                        every started process's output
+#   before_stopping                  if the test defines it, run first when the test ends
 #
 # "$scratch" is the test's own temporary folder, removed when it ends.
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-test.XXXXXXXX")
-# The test script and its arguments, as it was started.
-test_invocation="$0 $*"
 started_groups=()
 started_names=()
 
 # How long a stopped group may take to end before it is killed.
 readonly stop_grace_seconds=10
 
+
 start() {
     local name=$1 seconds=$2
     shift 2
     # setsid makes the background job (never a group leader here) the leader of a new session and
     # process group whose id is its pid; timeout keeps that group and signals it as a whole.
-    setsid timeout -k 5 "$seconds" "$@" <&0 > "$scratch/$name.log" 2>&1 &
+    # timeout's own KILL comes after stop_group's, which gives a process time to end cleanly.
+    setsid timeout -k $((stop_grace_seconds + 5)) "$seconds" "$@" <&0 > "$scratch/$name.log" 2>&1 &
     started_groups+=($!)
     started_names+=("$name")
 }
 
-# Until setsid has run in the new process, its group does not exist yet: the leader's own pid
-# stands for it.
+# Everything a started process runs is in the session setsid made for it (a program may move its
+# children to process groups of their own, but not out of the session). Until setsid has run, the
+# leader's own pid stands for it.
 signal_group() {
-    kill "-$1" -- "-$2" 2> /dev/null || kill "-$1" "$2" 2> /dev/null
+    pkill "-$1" -s "$2" 2> /dev/null || kill "-$1" "$2" 2> /dev/null
 }
 
 group_alive() {
-    signal_group 0 "$1"
+    pgrep -s "$1" > /dev/null 2>&1 || kill -0 "$1" 2> /dev/null
 }
 
 # Whether the process started under NAME is still running.
@@ -87,11 +91,32 @@ stop_group() {
     while group_alive "$group" && [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.05
     done
-    signal_group KILL "$group" || true
+    if group_alive "$group"; then
+        echo "$(name_of "$group") did not end within $stop_grace_seconds s of being told to; killed"
+        signal_group KILL "$group" || true
+    fi
+}
+
+name_of() {
+    local i
+    for i in "${!started_groups[@]}"; do
+        [ "${started_groups[$i]}" = "$1" ] && echo "${started_names[$i]}"
+    done
+}
+
+stop() {
+    local i
+    for i in "${!started_names[@]}"; do
+        [ "${started_names[$i]}" = "$1" ] && stop_group "${started_groups[$i]}"
+    done
 }
 
 stop_all() {
     local i
+    # A test may first let its processes end of their own accord (close their input, say).
+    if declare -F before_stopping > /dev/null; then
+        before_stopping
+    fi
     for ((i = ${#started_groups[@]} - 1; i >= 0; i--)); do
         stop_group "${started_groups[$i]}"
     done
@@ -103,17 +128,15 @@ stop_all() {
 trap stop_all EXIT
 
 start_jack_server() {
-    # JACK has eight server slots for the whole machine, and a server that dies without cleaning up
-    # (killed, say) keeps its slot until a server of the same name starts: one name per test and
-    # build folder, so a test never meets another's server and a lost slot is taken back by the
-    # next run instead of piling up until no server can start.
-    local identity
-    identity=$(echo "$test_invocation ${DRAVLEN_JACKD:-}" | md5sum | cut -c1-8)
-    export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$identity"
+    # A name of this run alone, so no other server is ever taken for ours. JACK has eight server
+    # slots for the whole machine, and a server that dies without cleaning up keeps its slot: the
+    # server is only ever stopped with TERM (see stop_group), and its clients before it.
+    export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$$-$RANDOM"
     export JACK_NO_AUDIO_RESERVATION=1
     # A client never starts a server of its own with whatever settings it finds.
     export JACK_NO_START_SERVER=1
-    start jackd 600 "${DRAVLEN_JACKD:-jackd}" --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 < /dev/null
+    start jackd 600 "${DRAVLEN_JACKD:-jackd}" --no-realtime "$@" --name "$JACK_DEFAULT_SERVER" \
+        -d dummy -r 48000 -p 256 < /dev/null
     # jack_wait --wait polls the server itself (its --check answers 0 whether a server runs or
     # not); it is asked a second at a time, so a server that died is noticed at once.
     jack_accepts_clients() {
