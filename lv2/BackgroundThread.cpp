@@ -56,10 +56,10 @@ public:
 
 BackgroundThread::BackgroundThread() = default;
 
+// The owner stops the thread first: one it could not stop is left running, never waited for.
 BackgroundThread::~BackgroundThread()
 {
-    if (! stop (std::chrono::seconds (10)))
-        abandon();
+    abandon();
 }
 
 void BackgroundThread::start (std::chrono::milliseconds bound)

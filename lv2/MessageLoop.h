@@ -23,8 +23,9 @@ class MessageLoop
 {
 public:
     // The longest a host thread waits for the loop, or for the background thread to finish its
-    // message, before giving up (see Hold).
-    static constexpr std::chrono::milliseconds bound{ 10000 };
+    // message, before giving up (see Hold). Only a host that blocks inside a call into a window
+    // waits that long; a loaded machine never comes near it.
+    static constexpr std::chrono::milliseconds bound{ 30000 };
 
     MessageLoop();
     ~MessageLoop();
