@@ -184,12 +184,15 @@ void uiThread()
                                              host.run (1, 0.1f);
                                          }
                                      });
+            const auto giveUpAt = std::chrono::steady_clock::now() + patience;
             for (int call = 0; audio.wait_for (std::chrono::seconds (0)) != std::future_status::ready; ++call)
             {
+                if (std::chrono::steady_clock::now() > giveUpAt)
+                    giveUp (where + ": the audio thread's blocks did not finish");
                 window.portEvent (gainPort, static_cast<float> (call % 7));
                 window.idle();
             }
-            await (audio, where + ": the audio thread's blocks");
+            audio.get();
 
             // Another instance made and destroyed on this thread while the window is open.
             const LilvHost other (DRAVLEN_LV2_BUNDLE "/", DRAVLEN_LV2_URI, 48000.0, blockSize);
