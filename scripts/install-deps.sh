@@ -16,7 +16,7 @@ packages=(
     xvfb xauth x11-utils imagemagick clang-format
     lv2-dev liblilv-dev lilv-utils sordi jalv libxtst-dev
     jackd2 libjack-jackd2-dev
-    pipewire-bin libpipewire-0.3-modules
+    pipewire-bin libpipewire-0.3-modules libpipewire-0.3-dev
     ardour
 )
 

@@ -3,8 +3,35 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <algorithm>
 #include <vector>
+
+namespace
+{
+// The test's PipeWire client plays and records raw interleaved stereo 32-bit floats.
+void writeRaw (const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> interleaved;
+    interleaved.reserve (2 * static_cast<std::size_t> (audio.getNumSamples()));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            interleaved.push_back (audio.getSample (channel, i));
+    file.replaceWithData (interleaved.data(), interleaved.size() * sizeof (float));
+}
+
+juce::AudioBuffer<float> readRaw (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    const auto frames = static_cast<int> (data.getSize() / (2 * sizeof (float)));
+    const auto* samples = static_cast<const float*> (data.getData());
+    juce::AudioBuffer<float> audio (2, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            audio.setSample (channel, i, samples[2 * i + channel]);
+    return audio;
+}
+} // namespace
 
 // The README's PipeWire filter-chain config, run by a PipeWire daemon of the test's own with a file
 // played through it, gives the renderer's sound for the two controls it sets.
@@ -12,47 +39,35 @@ TEST (Lv2PipeWire, ReadmeFilterChainGivesTheRenderersSound)
 {
     JuceScratchFolder scratch;
     const auto input = scratch / "input.wav";
-    const auto recorded = scratch / "recorded.wav";
     const auto rendered = scratch / "render.wav";
-    // A second of silence around the sound: pw-link links one channel after the other and the
-    // player starts with the first link; pw-cat's last, partial buffer does not come through whole.
+    const auto played = scratch / "played.f32";
+    const auto recorded = scratch / "recorded.f32";
+    // A second of silence around the sound: the one after it lets out what the plug-in still holds.
     TestAudio::writeSignal (input, 4, 1);
     ASSERT_EQ (TestAudio::run ({ DRAVLEN_RENDERER, "--quiet", "--float", "--set", "transientsId=75", "--set",
                                  "gainId=3", input.getFullPathName(), rendered.getFullPathName() }),
                "");
     const auto fromRenderer = TestAudio::read (rendered);
+    writeRaw (played, TestAudio::read (input));
+
+    // A second longer than the file, for whatever delay the graph adds.
     const auto second = static_cast<int> (TestAudio::sampleRate);
-    const auto from = 2 * second, to = fromRenderer.getNumSamples() - second;
+    const auto frames = fromRenderer.getNumSamples() + second;
+    ASSERT_EQ (TestAudio::run ({ "bash", DRAVLEN_PIPEWIRE_SCRIPT, DRAVLEN_README,
+                                 juce::File (DRAVLEN_LV2_BUNDLE).getParentDirectory().getFullPathName(),
+                                 DRAVLEN_PIPEWIRE_PLAY_RECORD, played.getFullPathName(), recorded.getFullPathName(),
+                                 juce::String (frames) },
+                               240000),
+               "");
 
-    // The dummy driver keeps real time: on a busy machine PipeWire drops or repeats a cycle, which
-    // no comparison survives. Such a recording is made again, at most twice; a fault of the
-    // plug-in or of the config shows in every recording.
-    std::vector<std::string> failures;
-    for (auto attempt = 1; attempt <= 3; ++attempt)
-    {
-        const auto ran = TestAudio::run ({ "bash", DRAVLEN_PIPEWIRE_SCRIPT, DRAVLEN_README,
-                                           juce::File (DRAVLEN_LV2_BUNDLE).getParentDirectory().getFullPathName(),
-                                           input.getFullPathName(), recorded.getFullPathName() });
-        if (ran.isNotEmpty())
-        {
-            failures.push_back (ran.toStdString());
-            continue;
-        }
-
-        // The recording starts earlier, with what the filter put out before the file arrived: the
-        // file is looked for in it from its first second of sound on.
-        const auto fromPipeWire = TestAudio::read (recorded);
-        const auto start = TestAudio::findFrame (fromPipeWire, fromRenderer, from);
-        const auto distance =
-            start >= from ? TestAudio::largestDistance (fromPipeWire, start - from, fromRenderer, from, to) : -1;
-        if (distance >= 0 && distance <= 1)
-            return;
-
-        failures.push_back (start < from ? "the rendered sound is not in the recording"
-                                         : "largest distance from the first second of sound to its end: "
-                                               + std::to_string (distance) + " float steps");
-    }
-
-    for (const auto& failure : failures)
-        ADD_FAILURE() << failure;
+    // Where the recording holds the render is found inside the sound, where no silence can match;
+    // from there every frame of the render the recording holds is compared, silence and tail too.
+    const auto fromPipeWire = readRaw (recorded);
+    const auto within = 2 * second;
+    const auto start = TestAudio::findFrame (fromPipeWire, fromRenderer, within);
+    ASSERT_GE (start, 0) << "the rendered sound is not in the recording";
+    const auto offset = start - within;
+    const auto distance = TestAudio::largestDistance (fromPipeWire, offset, fromRenderer, std::max (0, -offset));
+    EXPECT_GE (distance, 0) << "the recording ends before the render does";
+    EXPECT_LE (distance, 1) << "largest distance from the render: " << distance << " float steps";
 }
