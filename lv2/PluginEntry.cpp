@@ -12,9 +12,10 @@
 //   parameter tree runs a timer there, and the window's components and parameter attachments get
 //   their callbacks there. So the processor is made and destroyed only while the calling thread
 //   holds the loop (MessageLoop::Hold): for that time it is the message thread, and no framework
-//   message runs anywhere else, so no callback can run on a half-made or freed processor. A thread
-//   that already is the message thread (the host's UI thread in a call into a window, or a call
-//   made from inside one) holds it at once, so none waits for itself.
+//   message runs anywhere else, so no callback can run on a half-made or freed processor. A call
+//   made from inside one that holds the loop (a host calling back from a call into a window) holds
+//   it at once, so no thread waits for itself; the host's UI thread, the message thread between its
+//   calls into a window, holds it as soon as no other thread does.
 // - The hold waits at most MessageLoop::bound, for another thread holding the loop (the host's UI
 //   thread inside a call into a window) or for the background thread to finish its message. When
 //   the bound is hit, instantiate fails (the host gets no instance), and cleanup hands the plug-in
