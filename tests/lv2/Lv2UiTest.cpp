@@ -1,6 +1,6 @@
 #include "LilvHost.h"
+#include "PluginUi.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
@@ -71,14 +71,6 @@ public:
         XMapWindow (display, parent);
         XSync (display, False);
 
-        library = dlopen (DRAVLEN_LV2_BUNDLE "/Dravlen2Lite.so", RTLD_NOW | RTLD_NOLOAD);
-        const auto entry = library != nullptr
-                               ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"))
-                               : nullptr;
-        descriptor = entry != nullptr ? entry (0) : nullptr;
-        if (descriptor == nullptr)
-            return;
-
         touch = { &recorded, [] (LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
                   {
                       auto& r = *static_cast<Recorded*> (handle);
@@ -97,8 +89,8 @@ public:
         const LV2_Feature* features[] = { plugin.getMapFeature(), &instanceFeature, &parentFeature, &touchFeature,
                                           &resizeFeature,         &idleFeature,     nullptr };
 
-        ui = descriptor->instantiate (
-            descriptor, DRAVLEN_LV2_URI, DRAVLEN_LV2_BUNDLE "/",
+        ui.open (
+            features,
             [] (LV2UI_Controller controller, std::uint32_t port, std::uint32_t bytes, std::uint32_t format,
                 const void* buffer)
             {
@@ -106,18 +98,13 @@ public:
                     static_cast<Recorded*> (controller)
                         ->writes.emplace_back (port, *static_cast<const float*> (buffer));
             },
-            &recorded, &widget, features);
-        if (ui != nullptr)
-            idleInterface =
-                static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
+            &recorded);
     }
 
     ~UiHost()
     {
-        if (ui != nullptr)
-            descriptor->cleanup (ui);
-        if (library != nullptr)
-            dlclose (library);
+        // The UI's window lives in the parent: it goes first.
+        ui.close();
         if (display != nullptr)
         {
             XDestroyWindow (display, parent);
@@ -125,7 +112,7 @@ public:
         }
     }
 
-    bool isOpen() const { return ui != nullptr && idleInterface != nullptr; }
+    bool isOpen() const { return ui.isOpen(); }
 
     // A host's idle calls at its usual pace, with audio running.
     void idleFor (std::chrono::milliseconds time)
@@ -133,13 +120,13 @@ public:
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end)
         {
-            idleInterface->idle (ui);
+            ui.idle();
             plugin.run (1);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
     }
 
-    void portEvent (std::uint32_t port, float value) { descriptor->port_event (ui, port, sizeof (float), 0, &value); }
+    void portEvent (std::uint32_t port, float value) { ui.portEvent (port, value); }
 
     std::vector<unsigned long> pixels (int& width, int& height)
     {
@@ -173,7 +160,7 @@ public:
         XSync (display, False);
     }
 
-    Window window() const { return reinterpret_cast<Window> (widget); }
+    Window window() const { return reinterpret_cast<Window> (ui.getWidget()); }
 
     LilvHost plugin;
     Recorded recorded;
@@ -182,13 +169,9 @@ public:
 private:
     Display* display = nullptr;
     Window parent{};
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    LV2UI_Handle ui = nullptr;
-    LV2UI_Widget widget = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
     LV2UI_Touch touch{};
     LV2UI_Resize resize{};
+    PluginUi ui;
 };
 
 struct Box

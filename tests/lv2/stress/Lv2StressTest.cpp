@@ -1,6 +1,6 @@
 #include "LilvHost.h"
+#include "PluginUi.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
@@ -70,51 +70,26 @@ class PluginWindow
 public:
     PluginWindow (LilvHost& plugin, void* parent)
     {
-        library = dlopen (DRAVLEN_LV2_BUNDLE "/Dravlen2Lite.so", RTLD_NOW | RTLD_NOLOAD);
-        const auto entry = library != nullptr
-                               ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"))
-                               : nullptr;
-        descriptor = entry != nullptr ? entry (0) : nullptr;
-        if (descriptor == nullptr)
-            return;
-
         const LV2_Feature instanceFeature{ LV2_INSTANCE_ACCESS_URI, plugin.getHandle() };
         const LV2_Feature parentFeature{ LV2_UI__parent, parent };
         const LV2_Feature idleFeature{ LV2_UI__idleInterface, nullptr };
         const LV2_Feature* features[] = { plugin.getMapFeature(), &instanceFeature, &parentFeature, &idleFeature,
                                           nullptr };
-        ui = descriptor->instantiate (
-            descriptor, DRAVLEN_LV2_URI, DRAVLEN_LV2_BUNDLE "/",
+        ui.open (
+            features,
             [] (LV2UI_Controller controller, std::uint32_t, std::uint32_t, std::uint32_t, const void*)
             { ++*static_cast<int*> (controller); },
-            &writes, &widget, features);
-        if (ui != nullptr)
-            idleInterface =
-                static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
+            &writes);
     }
 
-    ~PluginWindow()
-    {
-        if (ui != nullptr)
-            descriptor->cleanup (ui);
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    PluginWindow (const PluginWindow&) = delete;
-    PluginWindow& operator= (const PluginWindow&) = delete;
-
-    bool isOpen() const noexcept { return ui != nullptr && idleInterface != nullptr; }
-    void idle() { idleInterface->idle (ui); }
-    void portEvent (std::uint32_t port, float value) { descriptor->port_event (ui, port, sizeof (float), 0, &value); }
+    bool isOpen() const noexcept { return ui.isOpen(); }
+    void idle() { ui.idle(); }
+    void portEvent (std::uint32_t port, float value) { ui.portEvent (port, value); }
 
 private:
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    LV2UI_Handle ui = nullptr;
-    LV2UI_Widget widget = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    // Declared first, so it outlives the UI that counts into it.
     int writes = 0;
+    PluginUi ui;
 };
 
 bool outputIsFinite (const LilvHost& host)
