@@ -38,12 +38,20 @@ double kernel (double t)
 constexpr int lanes = 16; // outputs computed together, held in registers
 using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
 
+// On x86-64 the loop below is also built for AVX2 and AVX-512 and the loader picks the widest the
+// machine has; elsewhere the compiler's vectors for the target serve as they are.
+#if defined(__x86_64__)
+#define DRAVLEN_WIDEST_VECTOR_UNIT __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define DRAVLEN_WIDEST_VECTOR_UNIT
+#endif
+
 // For every position m: the three quarter points (out[q][m] = sum over i of weights[q][i] *
 // in[m + i]) and the highest magnitude of those and the middle sample. The one loop all the time
 // goes into, built for the widest vector unit the machine has. `in` holds count rounded up to
 // whole lanes plus a window's worth of samples.
-__attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
-quarterPoints (const float* in, const float* const* weights, float* const* out, float* highest, int count)
+DRAVLEN_WIDEST_VECTOR_UNIT void quarterPoints (const float* in, const float* const* weights, float* const* out,
+                                               float* highest, int count)
 {
     for (int m = 0; m < count; m += lanes)
     {

@@ -35,7 +35,6 @@ echo "package: $deb ($(stat -c %s "$deb") bytes)"
 # The path is everything after the fifth column; preset names hold spaces.
 contents=$(dpkg-deb -c "$deb" | sed -E 's|^([^ ]+ +){5}||; s|^\./|/|')
 for path in \
-    /usr/lib/vst3/Dravlen2Lite.vst3/Contents/x86_64-linux/Dravlen2Lite.so \
     /usr/bin/Dravlen2Lite \
     /usr/bin/dravlen2lite-render \
     "/usr/share/ZLM/presets/Dravlen2Lite/Punchy Drums.zlm2" \
@@ -47,6 +46,9 @@ for path in \
     /usr/share/doc/dravlen2lite/fonts/DejaVu-Sans.copyright; do
     grep -qxF "$path" <<< "$contents" || fail "the package lacks $path"
 done
+# The VST3 binary in the folder of the architecture the package was built for.
+grep -qE '^/usr/lib/vst3/Dravlen2Lite\.vst3/Contents/[a-z0-9_]+-linux/Dravlen2Lite\.so$' <<< "$contents" ||
+    fail "the package lacks the VST3 binary"
 grep -qE '^/usr/lib/lv2/[^/]+\.lv2/manifest\.ttl$' <<< "$contents" || fail "the package lacks an LV2 bundle"
 [ "$(grep -c '\.zlm2$' <<< "$contents")" -eq 9 ] || fail "the package does not hold the nine factory presets"
 # The archive's own libraries and installer stay out: the system's libraries serve the .deb.

@@ -32,7 +32,8 @@ expect_bundled_sleef() {
     echo "$(basename "$binary"): libsleef.so.3 => $resolved"
     [ "$(realpath "$(dirname "$resolved")")" = "$(realpath "$expected_dir")" ] || fail "$binary takes libsleef from $resolved, not from $expected_dir"
 }
-vst3_dir="$HOME/.vst3/Dravlen2Lite.vst3/Contents/x86_64-linux"
+# The architecture folder the archive was built for; there is exactly one.
+vst3_dir=$(ls -d "$HOME"/.vst3/Dravlen2Lite.vst3/Contents/*-linux)
 lv2_bundle=$(ls -d "$HOME"/.lv2/*.lv2)
 lv2_binary="$lv2_bundle/$(sed -nE 's/.*lv2:binary <([^>]+)>.*/\1/p' "$lv2_bundle/manifest.ttl" | head -1)"
 expect_bundled_sleef "$vst3_dir/Dravlen2Lite.so" "$vst3_dir"
