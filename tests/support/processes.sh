@@ -1,7 +1,7 @@
 # The processes a system test starts, and how it waits for them. Sourced by the test scripts.
 #
-# Every process runs in a process group of its own under `timeout`, so it ends by itself even when the
-# test is killed before its traps run; the test's EXIT trap stops every group, newest first (a JACK
+# Every process runs in a session of its own under `timeout`, so it ends by itself even when the
+# test is killed before its traps run; the test's EXIT trap stops every one, newest first (a JACK
 # client must close before its server goes), and waits until each is gone. Waits poll for the thing
 # awaited, with a bound generous enough for a loaded machine, and name what did not happen.
 #
@@ -22,42 +22,34 @@
 # "$scratch" is the test's own temporary folder, removed when it ends.
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-test.XXXXXXXX")
-started_groups=()
+# The names in the order they were started, and each one's session (the id of its leader).
 started_names=()
+declare -A session_of
 
-# How long a stopped group may take to end before it is killed.
+# How long a stopped process may take to end before it is killed.
 readonly stop_grace_seconds=10
-
 
 start() {
     local name=$1 seconds=$2
     shift 2
-    # setsid makes the background job (never a group leader here) the leader of a new session and
-    # process group whose id is its pid; timeout keeps that group and signals it as a whole.
-    # timeout's own KILL comes after stop_group's, which gives a process time to end cleanly.
+    # setsid makes the background job (never a group leader here) the leader of a new session whose
+    # id is its pid; timeout's own KILL comes after stop's, which gives a process time to end cleanly.
     setsid timeout -k $((stop_grace_seconds + 5)) "$seconds" "$@" <&0 > "$scratch/$name.log" 2>&1 &
-    started_groups+=($!)
+    session_of[$name]=$!
     started_names+=("$name")
 }
 
-# Everything a started process runs is in the session setsid made for it (a program may move its
+# Everything a started process runs stays in the session setsid made for it (a program may move its
 # children to process groups of their own, but not out of the session). Until setsid has run, the
 # leader's own pid stands for it.
-signal_group() {
+signal_session() {
     pkill "-$1" -s "$2" 2> /dev/null || kill "-$1" "$2" 2> /dev/null
 }
 
-group_alive() {
-    pgrep -s "$1" > /dev/null 2>&1 || kill -0 "$1" 2> /dev/null
-}
-
-# Whether the process started under NAME is still running.
+# Whether the process started under NAME, or anything it started, is still running.
 running() {
-    local i
-    for i in "${!started_names[@]}"; do
-        [ "${started_names[$i]}" = "$1" ] && { group_alive "${started_groups[$i]}"; return; }
-    done
-    return 1
+    local session=${session_of[$1]:-}
+    [ -n "$session" ] && { pgrep -s "$session" > /dev/null 2>&1 || kill -0 "$session" 2> /dev/null; }
 }
 
 show_logs() {
@@ -83,32 +75,18 @@ wait_until() {
     done
 }
 
-stop_group() {
-    local group=$1 deadline
-    group_alive "$group" || return 0
-    signal_group TERM "$group"
+stop() {
+    local name=$1 deadline
+    running "$name" || return 0
+    signal_session TERM "${session_of[$name]}"
     deadline=$((SECONDS + stop_grace_seconds))
-    while group_alive "$group" && [ "$SECONDS" -lt "$deadline" ]; do
+    while running "$name" && [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.05
     done
-    if group_alive "$group"; then
-        echo "$(name_of "$group") did not end within $stop_grace_seconds s of being told to; killed"
-        signal_group KILL "$group" || true
+    if running "$name"; then
+        echo "$name did not end within $stop_grace_seconds s of being told to; killed"
+        signal_session KILL "${session_of[$name]}" || true
     fi
-}
-
-name_of() {
-    local i
-    for i in "${!started_groups[@]}"; do
-        [ "${started_groups[$i]}" = "$1" ] && echo "${started_names[$i]}"
-    done
-}
-
-stop() {
-    local i
-    for i in "${!started_names[@]}"; do
-        [ "${started_names[$i]}" = "$1" ] && stop_group "${started_groups[$i]}"
-    done
 }
 
 stop_all() {
@@ -117,8 +95,8 @@ stop_all() {
     if declare -F before_stopping > /dev/null; then
         before_stopping
     fi
-    for ((i = ${#started_groups[@]} - 1; i >= 0; i--)); do
-        stop_group "${started_groups[$i]}"
+    for ((i = ${#started_names[@]} - 1; i >= 0; i--)); do
+        stop "${started_names[$i]}"
     done
     wait 2> /dev/null || true
     # What clients stopped without closing left of our (stopped) server.
@@ -130,7 +108,7 @@ trap stop_all EXIT
 start_jack_server() {
     # A name of this run alone, so no other server is ever taken for ours. JACK has eight server
     # slots for the whole machine, and a server that dies without cleaning up keeps its slot: the
-    # server is only ever stopped with TERM (see stop_group), and its clients before it.
+    # server is only ever stopped with TERM (see stop), and its clients before it.
     export JACK_DEFAULT_SERVER="dravlen-$(basename "$0" .sh)-$$-$RANDOM"
     export JACK_NO_AUDIO_RESERVATION=1
     # A client never starts a server of its own with whatever settings it finds.
