@@ -1,5 +1,6 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/Features.h"
 #include "lv2/Lv2Uris.h"
 
 #include <lv2/atom/atom.h>
@@ -16,14 +17,6 @@ namespace
 {
 // Used when the host announces no maximum block length; longer blocks are run in pieces.
 constexpr int fallbackBlockSize = 4096;
-
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
 
 int announcedBlockSize (const LV2_Feature* const* features, const LV2_URID_Map* map) noexcept
 {

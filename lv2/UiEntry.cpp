@@ -1,3 +1,4 @@
+#include "lv2/Features.h"
 #include "lv2/Lv2Ui.h"
 #include "lv2/Lv2Uris.h"
 #include "lv2/PluginInstance.h"
@@ -18,14 +19,6 @@
 // it down beside a message that may still run.
 namespace
 {
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 float hostScaleFactor (const LV2_Feature* const* features)
 {
     const auto* options = static_cast<const LV2_Options_Option*> (findFeature (features, LV2_OPTIONS__options));
