@@ -180,11 +180,12 @@ void noteSnappedSettings (const RenderRequest& request, const ParameterSettings:
     }
 }
 
-// A preset given by name alone is looked for in the preset folder too. Every parameter the file
-// names gets its value, every other one its default; a file that is not a preset changes nothing.
+// A preset given by name alone is looked for where the plug-in lists presets too. Every parameter
+// the file names gets its value, every other one its default; a file that is not a preset changes
+// nothing.
 juce::Result loadPreset (ParameterManager& parameters, const juce::String& given)
 {
-    const auto located = PresetFiles::locate (NativePaths::toBytes (given), PresetLocation::defaultPresetFolder());
+    const auto located = PresetFiles::locate (NativePaths::toBytes (given));
     if (! located.ok())
     {
         // A path with a folder is only that path: say exactly why it cannot be read.
@@ -230,8 +231,7 @@ void notePresetReading (const RenderRequest& request, const ParameterSettings::T
 {
     if (request.presetPath.isEmpty())
         return;
-    const auto located =
-        PresetFiles::locate (NativePaths::toBytes (request.presetPath), PresetLocation::defaultPresetFolder());
+    const auto located = PresetFiles::locate (NativePaths::toBytes (request.presetPath));
     const auto text = located.ok() ? PresetFiles::read (located.value()) : PresetResult<std::string> (PresetError{});
     if (! text.ok())
         return;

@@ -1,7 +1,6 @@
 #include "presets/PresetFiles.h"
 
 #include "presets/FileReplacement.h"
-#include "presets/PresetLibrary.h"
 #include "presets/PresetLocation.h"
 
 #include <sys/stat.h>
@@ -88,10 +87,8 @@ std::vector<std::string> candidatePaths (const std::string& given, const std::ve
     return candidates;
 }
 
-PresetResult<std::string> locate (const std::string& given, const std::string& presetFolder)
+PresetResult<std::string> locate (const std::string& given, const PresetLibrary& library)
 {
-    const PresetLibrary library (presetFolder);
-
     for (const auto& candidate : candidatePaths (given, library.files()))
         if (isRegularFile (candidate))
             return candidate;
@@ -99,8 +96,19 @@ PresetResult<std::string> locate (const std::string& given, const std::string& p
     auto message = "no preset \"" + given + "\"";
 
     if (given.find ('/') == std::string::npos)
+    {
         message += ", neither at that path nor in the preset folder \"" + library.folder() + "\"";
 
+        for (std::size_t i = 0; i < library.factoryFolders().size(); ++i)
+            message += (i == 0 ? " or the factory folders \"" : ", \"") + library.factoryFolders()[i] + "\"";
+    }
+
     return PresetError{ message };
+}
+
+PresetResult<std::string> locate (const std::string& given)
+{
+    return locate (given,
+                   PresetLibrary (PresetLocation::defaultPresetFolder(), PresetLocation::defaultFactoryFolders()));
 }
 } // namespace PresetFiles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetLibrary.h"
 #include "presets/PresetResult.h"
 
 #include <optional>
@@ -22,7 +23,12 @@ std::optional<PresetError> write (const std::string& path, const std::string& te
 // library list whose file name is that name, with or without the suffix. Pure: nothing is checked.
 std::vector<std::string> candidatePaths (const std::string& given, const std::vector<std::string>& libraryFiles);
 
-// The first of the candidate paths that is a regular file (the library being the preset folder
-// tree), or an error naming the path and the preset folder it looked in.
-PresetResult<std::string> locate (const std::string& given, const std::string& presetFolder);
+// The first of the candidate paths that is a regular file, taking the library's list (where a user's
+// preset hides a factory preset of the same name), or an error naming the path and the folders it
+// looked in.
+PresetResult<std::string> locate (const std::string& given, const PresetLibrary& library);
+
+// The same in the library the plug-in lists: the user's folder, then the factory folders of a
+// system installation, both as this process's environment names them.
+PresetResult<std::string> locate (const std::string& given);
 } // namespace PresetFiles

@@ -19,6 +19,8 @@ public:
 
     // The user's folder, ending in "/" unless empty.
     const std::string& folder() const noexcept { return root; }
+    // The factory folders, each ending in "/", most important first.
+    const std::vector<std::string>& factoryFolders() const noexcept { return factoryRoots; }
     const std::vector<std::string>& files() const noexcept { return sortedFiles; }
 
     // The preset after (direction > 0) or before the current one, wrapping at both ends. Without a

@@ -269,3 +269,38 @@ TEST (PresetByName, IsFoundInThePresetFolder)
     EXPECT_NE (missing.err.find ("no preset \"Nothing Here\""), std::string::npos) << missing.err;
     EXPECT_NE (missing.err.find (presets.getFullPathName().toStdString()), std::string::npos) << missing.err;
 }
+
+// With only a system installation's presets, a name is found in the factory folder of
+// $XDG_DATA_DIRS, and a user's preset of the same name takes its place, as in the plug-in's list.
+TEST (PresetByName, IsFoundInTheFactoryFolderUnlessTheUserHasOneOfTheSameName)
+{
+    TemporaryFolder folder;
+    const auto factory = folder / "system/ZLM/presets/Dravlen2Lite";
+    const auto user = folder / "data/ZLM/presets/Dravlen2Lite";
+    ASSERT_TRUE (factory.createDirectory());
+    factory.getChildFile ("Punchy Drums.zlm2").replaceWithText (presetText ({ { ParameterIds::gain, 0.25f } }));
+    writeAudio (folder / "in.wav", testSignal (2, 44100.0, 0.3), 44100.0, 32);
+
+    ToolProcess::Options options;
+    options.variables = { { "XDG_DATA_HOME", folder.path ("data") },
+                          { "XDG_DATA_DIRS", folder.path ("elsewhere") + ":" + folder.path ("system") } };
+    const auto gainSetting = [] (float normalised)
+    {
+        const auto gain = parameterData (ParameterIds::gain).range.convertFrom0to1 (normalised);
+        return std::string (ParameterIds::gain) + "=" + juce::String (gain).toStdString();
+    };
+    const auto render = [&] {
+        return ToolProcess::run ({ "--preset", "Punchy Drums", folder.path ("in.wav"), folder.path ("out.wav") },
+                                 options);
+    };
+
+    const auto fromFactory = render();
+    ASSERT_EQ (fromFactory.exitCode, 0) << fromFactory.err;
+    EXPECT_NE (fromFactory.out.find (gainSetting (0.25f)), std::string::npos) << fromFactory.out;
+
+    ASSERT_TRUE (user.createDirectory());
+    user.getChildFile ("Punchy Drums.zlm2").replaceWithText (presetText ({ { ParameterIds::gain, 0.75f } }));
+    const auto fromUser = render();
+    ASSERT_EQ (fromUser.exitCode, 0) << fromUser.err;
+    EXPECT_NE (fromUser.out.find (gainSetting (0.75f)), std::string::npos) << fromUser.out;
+}

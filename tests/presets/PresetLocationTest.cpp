@@ -1,5 +1,6 @@
 #include "presets/PresetLocation.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetLibrary.h"
 
 #include "ScratchFolder.h"
 
@@ -62,23 +63,47 @@ TEST (PresetLocation, LocateAnswersTheFirstFileOrSaysWhereItLooked)
     const auto outside = folder.write ("Cold.zlm2", "");
     folder.makeFolder ("presets/Folder.zlm2");
     const auto presetFolder = folder / "presets";
+    const PresetLibrary library (presetFolder);
 
-    EXPECT_EQ (PresetFiles::locate ("Warm", presetFolder).value(), inTree);
-    EXPECT_EQ (PresetFiles::locate ("Warm.zlm2", presetFolder).value(), inTree);
-    EXPECT_EQ (PresetFiles::locate (outside, presetFolder).value(), outside);
-    EXPECT_EQ (PresetFiles::locate (folder / "Cold", presetFolder).value(), outside);
+    EXPECT_EQ (PresetFiles::locate ("Warm", library).value(), inTree);
+    EXPECT_EQ (PresetFiles::locate ("Warm.zlm2", library).value(), inTree);
+    EXPECT_EQ (PresetFiles::locate (outside, library).value(), outside);
+    EXPECT_EQ (PresetFiles::locate (folder / "Cold", library).value(), outside);
 
     for (const auto& missing : { std::string ("Nothing"), std::string ("Folder") })
     {
         SCOPED_TRACE (missing);
-        const auto answer = PresetFiles::locate (missing, presetFolder);
+        const auto answer = PresetFiles::locate (missing, library);
         ASSERT_FALSE (answer.ok());
         EXPECT_EQ (answer.error().message, "no preset \"" + missing
                                                + "\", neither at that path nor in the preset folder \"" + presetFolder
                                                + "/\"");
     }
 
-    const auto withFolder = PresetFiles::locate (folder / "Sub/Warm.zlm2", presetFolder);
+    const auto withFolder = PresetFiles::locate (folder / "Sub/Warm.zlm2", library);
     ASSERT_FALSE (withFolder.ok()) << "a path with a folder is looked for only where it says";
     EXPECT_EQ (withFolder.error().message, "no preset \"" + folder / "Sub/Warm.zlm2" + "\"");
+}
+
+// A name is found among the factory presets as the plug-in lists them: a user's preset hides the
+// factory one of the same name, the first factory folder the later ones.
+TEST (PresetLocation, LocateTakesTheFactoryFoldersAsThePluginListsThem)
+{
+    const ScratchFolder folder;
+    const auto usersOwn = folder.write ("user/Mine/Punchy Drums.zlm2", "");
+    const auto factoryWarm = folder.write ("first/Warm.zlm2", "");
+    folder.write ("second/Warm.zlm2", "");
+    const auto factoryGlue = folder.write ("second/Bus Glue.zlm2", "");
+    folder.write ("first/Punchy Drums.zlm2", "");
+    const PresetLibrary library (folder / "user", { folder / "first", folder / "second" });
+
+    EXPECT_EQ (PresetFiles::locate ("Punchy Drums", library).value(), usersOwn);
+    EXPECT_EQ (PresetFiles::locate ("Warm", library).value(), factoryWarm);
+    EXPECT_EQ (PresetFiles::locate ("Bus Glue.zlm2", library).value(), factoryGlue);
+
+    const auto missing = PresetFiles::locate ("Nothing", library);
+    ASSERT_FALSE (missing.ok());
+    EXPECT_EQ (missing.error().message, "no preset \"Nothing\", neither at that path nor in the preset folder \""
+                                            + folder / "user/\" or the factory folders \"" + folder / "first/\", \""
+                                            + folder / "second/\"");
 }
