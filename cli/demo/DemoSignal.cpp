@@ -61,8 +61,11 @@ void addDrums (juce::AudioBuffer<float>& mix, int bar, const BarPlan& part, juce
             const auto accent = step % 4 == 0 ? 1.0f : 0.6f;
             // The intro's hats grow louder through the bar.
             const auto swell = part.kick > 0.0f ? 1.0f : 0.3f + 0.7f * static_cast<float> (step) / stepsPerBar;
-            place (mix, hat (sampleRate, random, open), stepSample (bar, step),
-                   humanise (random, part.hats * accent * swell), 0.35f);
+            // Each draw from the one generator in a statement of its own: the order in which a
+            // compiler evaluates a call's arguments is its own choice, and differs between targets.
+            const auto gain = humanise (random, part.hats * accent * swell);
+            const auto sound = hat (sampleRate, random, open);
+            place (mix, sound, stepSample (bar, step), gain, 0.35f);
         }
 
         const auto isKickStep = step == 0 || (part.snare > 0.0f && (step == 8 || step == 10));
@@ -73,8 +76,9 @@ void addDrums (juce::AudioBuffer<float>& mix, int bar, const BarPlan& part, juce
         if (part.snare > 0.0f && (step == 4 || step == 12 || isFillStep))
         {
             const auto fillRise = isFillStep ? 0.5f + 0.5f * static_cast<float> (step - 12) / 3.0f : 1.0f;
-            place (mix, snare (sampleRate, random), stepSample (bar, step), humanise (random, part.snare * fillRise),
-                   -0.1f);
+            const auto gain = humanise (random, part.snare * fillRise);
+            const auto sound = snare (sampleRate, random);
+            place (mix, sound, stepSample (bar, step), gain, -0.1f);
         }
     }
 }

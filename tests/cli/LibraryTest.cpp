@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -134,6 +136,24 @@ TEST (DemoSignalShape, IsTheSameEveryTime)
         EXPECT_EQ (std::memcmp (first.getReadPointer (channel), second.getReadPointer (channel),
                                 sizeof (float) * (size_t)first.getNumSamples()),
                    0);
+}
+
+// The demo is one signal, the same on every machine and every compiler: its samples' bits hashed, against
+// the hash of the first release's demo.
+TEST (DemoSignalShape, IsTheSameOnEveryMachine)
+{
+    const auto signal = DemoSignal::generate();
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (int channel = 0; channel < signal.getNumChannels(); ++channel)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            std::uint32_t bits = 0;
+            const auto sample = signal.getSample (channel, i);
+            std::memcpy (&bits, &sample, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+
+    EXPECT_EQ (hash, 0xeb430df9d8095e43ull);
 }
 
 TEST (BufferReaderRead, ServesTheSamplesAndSilenceBeyondThem)
