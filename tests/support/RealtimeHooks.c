@@ -198,12 +198,21 @@ int pthread_rwlock_timedwrlock (pthread_rwlock_t* lock, const struct timespec* d
     return next_pthread_rwlock_timedwrlock (lock, deadline);
 }
 
+// The condition variables' functions as the program links them. On x86 glibc keeps the condition
+// variables of before version 2.3.2 beside today's, and dlsym would hand out those older ones, so the
+// current version is asked for by name. Architectures glibc took up later have today's alone.
+#if defined(__x86_64__) || defined(__i386__)
+#define NEXT_CONDITION_FUNCTION(name) dlvsym (RTLD_NEXT, name, "GLIBC_2.3.2")
+#else
+#define NEXT_CONDITION_FUNCTION(name) dlsym (RTLD_NEXT, name)
+#endif
+
 // A condition wait always waits.
 int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
 {
     static int (*next) (pthread_cond_t*, pthread_mutex_t*) = NULL;
     if (next == NULL)
-        next = (int (*) (pthread_cond_t*, pthread_mutex_t*))dlvsym (RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2");
+        next = (int (*) (pthread_cond_t*, pthread_mutex_t*))NEXT_CONDITION_FUNCTION ("pthread_cond_wait");
 
     COUNT (blockingLocks);
     COUNT (waits);
@@ -214,8 +223,8 @@ int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, c
 {
     static int (*next) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*) = NULL;
     if (next == NULL)
-        next = (int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*))dlvsym (
-            RTLD_NEXT, "pthread_cond_timedwait", "GLIBC_2.3.2");
+        next = (int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*))NEXT_CONDITION_FUNCTION (
+            "pthread_cond_timedwait");
 
     COUNT (blockingLocks);
     COUNT (waits);
