@@ -54,6 +54,8 @@ public:
     // The user's undo history; it outlives any editor and is not part of the saved state.
     ParameterHistory& getHistory() noexcept { return history; }
     const std::vector<ParameterManager::ParamData>& getParameterTable() const noexcept { return parameterTable; }
+    // The presets of the host's program list; fixed at construction.
+    const std::vector<FactoryPrograms::Program>& getFactoryPresets() const noexcept { return programs.all(); }
     const dsp::PeakMeterDataSource& getMeterSource() const noexcept { return engine; }
     // Read only on the audio thread, or once it has stopped.
     dsp::Engine::Targets getEngineTargets() const noexcept { return engine.getTargets(); }

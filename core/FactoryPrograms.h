@@ -32,6 +32,7 @@ public:
     int count() const noexcept;
     int current() const noexcept { return currentIndex.load (std::memory_order_relaxed); }
     juce::String nameOf (int index) const;
+    const std::vector<Program>& all() const noexcept { return programs; }
 
     // Message thread. The current program, or an index out of range, changes nothing.
     void select (int index, ParameterManager& parameters);

@@ -22,6 +22,18 @@ void showEnabled (juce::Component& component, bool enabled)
     component.setAlpha (enabled ? 1.0f : Palette::dimmedAlpha);
 }
 
+// The host's program list, so the box names a program the host chose even where no preset file
+// is installed.
+std::vector<CurrentPreset::Preset> builtInPresets (const DravlenProcessor& processor)
+{
+    std::vector<CurrentPreset::Preset> presets;
+
+    for (const auto& program : processor.getFactoryPresets())
+        presets.push_back ({ program.name.toStdString(), {}, program.normalisedValues, true });
+
+    return presets;
+}
+
 bool differs (float shown, float live) noexcept
 {
     return shown != live || std::isnan (shown) || std::isnan (live);
@@ -46,7 +58,8 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     , companyLogo (displayFont)
     , buyLink (displayFont)
     , pluginNameButton (p.getParameterManager(), ParameterIds::power, productNameFont)
-    , presetActions (p.getParameterManager(), services.presetFolder, presetLabel, services.factoryPresetFolders)
+    , presetActions (p.getParameterManager(), services.presetFolder, presetLabel, services.factoryPresetFolders,
+                     builtInPresets (p))
     , transientsControl (&p.getParameterManager(), ParameterIds::transients, {})
     , multibandControl (&p.getParameterManager(), ParameterIds::multiband, {})
     , parallelControl (&p.getParameterManager(), ParameterIds::parallel, {})
@@ -96,7 +109,6 @@ void DravlenEditor::configureChildren (const EditorServices& services)
     pluginNameButton.textColour = Palette::accent;
     addAndMakeVisible (pluginNameButton);
 
-    presetLabel.text = "Default";
     addAndMakeVisible (presetLabel);
 
     if (services.launchFileDialog != nullptr)
@@ -358,4 +370,8 @@ void DravlenEditor::updateGuiFromProcessor()
     for (auto* knob : std::initializer_list<ParameterComponentContinuous*>{ &transientsControl, &multibandControl,
                                                                             &parallelControl, &gainControl })
         showValue (*knob, knob->shownValue, manager.getRawValue (knob->getParameterId()));
+
+    // Whoever set the values (a host's program or preset menu, a restored session), the box
+    // names the preset they are.
+    presetActions.showCurrentPreset();
 }

@@ -3,14 +3,46 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetLocation.h"
 
+namespace
+{
+std::vector<const juce::RangedAudioParameter*> inHostOrder (const ParameterManager& parameters)
+{
+    std::vector<const juce::RangedAudioParameter*> ranged;
+
+    for (const auto* parameter : parameters.parameters.processor.getParameters())
+        if (const auto* r = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            ranged.push_back (r);
+
+    return ranged;
+}
+
+std::vector<CurrentPreset::Parameter> presetParameters (const ParameterManager& parameters)
+{
+    std::vector<CurrentPreset::Parameter> described;
+
+    for (const auto* parameter : inHostOrder (parameters))
+        described.push_back ({ parameter->paramID, parameter->getNormalisableRange(),
+                               parameter->convertFrom0to1 (parameter->getDefaultValue()) });
+
+    return described;
+}
+} // namespace
+
 PresetActions::PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel,
-                              std::vector<std::string> factoryPresetFolders)
+                              std::vector<std::string> factoryPresetFolders,
+                              std::vector<CurrentPreset::Preset> builtInPresets)
     : launchFileDialog ([this] (const FileDialogRequest& request, FileDialogResult onResult)
                         { juceFileDialog.launch (request, std::move (onResult)); })
     , parameters (parameterManager)
     , library (std::move (presetFolder), std::move (factoryPresetFolders))
+    , current (presetParameters (parameterManager), library, std::move (builtInPresets))
     , label (presetLabel)
 {
+    for (const auto* parameter : inHostOrder (parameterManager))
+        parameterIds.push_back (parameter->paramID);
+
+    liveValues.resize (parameterIds.size());
+    showCurrentPreset();
 }
 
 PresetActions::~PresetActions() = default;
@@ -25,16 +57,15 @@ void PresetActions::nextPreset()
     step (1);
 }
 
-// A listed file that vanished or turned foreign since the scan is stepped onto but applies nothing.
+// A listed file that vanished or turned foreign since the scan is stepped onto but applies nothing;
+// the next step goes on from its place.
 void PresetActions::step (int direction)
 {
-    if (const auto target = library.step (currentPath, direction))
-    {
-        currentPath = *target;
-        apply (currentPath);
-    }
+    if (const auto target = current.step (direction))
+        if (! apply (*target))
+            current.stepFailed (*target);
 
-    showCurrentName();
+    showCurrentPreset();
 }
 
 void PresetActions::loadPreset()
@@ -71,18 +102,18 @@ void PresetActions::loadChosenFile (const juce::File& chosen)
     // A cancelled dialog answers with no file; a folder or a vanished file loads nothing either.
     if (chosen.existsAsFile())
     {
-        currentPath = chosen.getFullPathName().toStdString();
-        apply (currentPath);
+        const auto path = chosen.getFullPathName().toStdString();
+        apply ({ PresetLibrary::labelFor (path), path, {}, true });
     }
 
-    showCurrentName();
+    showCurrentPreset();
 }
 
 void PresetActions::saveToChosenFile (const juce::File& chosen)
 {
     if (chosen == juce::File())
     {
-        showCurrentName();
+        showCurrentPreset();
         return;
     }
 
@@ -100,7 +131,7 @@ void PresetActions::saveToChosenFile (const juce::File& chosen)
                             if (replace)
                                 weakThis->writePreset (target);
                             else
-                                weakThis->showCurrentName();
+                                weakThis->showCurrentPreset();
                         });
         return;
     }
@@ -114,39 +145,47 @@ void PresetActions::writePreset (const juce::File& target)
 
     // Only a written file gets its name shown and joins the stepping at once; a failed write
     // leaves the old file, name and list as they were, and says why.
-    if (const auto error = PresetFiles::write (path, PresetCodec::encode (currentPresetValues (parameters))))
+    const auto values = currentPresetValues (parameters);
+
+    if (const auto error = PresetFiles::write (path, PresetCodec::encode (values)))
     {
         showError ("Preset not saved", error->message);
     }
     else
     {
-        currentPath = path;
-        currentName = PresetLibrary::labelFor (path);
-        library.rescan();
+        current.rescan();
+        current.loaded ({ PresetLibrary::labelFor (path), path, values, true });
     }
 
-    showCurrentName();
+    showCurrentPreset();
 }
 
-// An unreadable file applies nothing silently (the dialogs only offer existing files); a foreign
-// one says so.
-bool PresetActions::apply (const std::string& path)
+// A preset with a file is read afresh. An unreadable file applies nothing silently (the dialogs
+// only offer existing files); a foreign one says so.
+bool PresetActions::apply (const CurrentPreset::Preset& preset)
 {
-    const auto text = PresetFiles::read (path);
+    auto loaded = preset;
 
-    if (! text.ok())
-        return false;
-
-    const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters.size()));
-
-    if (! values.ok())
+    if (! preset.path.empty())
     {
-        showError ("Error", values.error().message);
-        return false;
+        const auto text = PresetFiles::read (preset.path);
+
+        if (! text.ok())
+            return false;
+
+        const auto values = PresetCodec::decode (text.value(), static_cast<std::size_t> (parameters.size()));
+
+        if (! values.ok())
+        {
+            showError ("Error", values.error().message);
+            return false;
+        }
+
+        loaded.values = values.value();
     }
 
-    parameters.applySetting (values.value());
-    currentName = PresetLibrary::labelFor (path);
+    parameters.applySetting (loaded.values);
+    current.loaded (std::move (loaded));
     return true;
 }
 
@@ -162,10 +201,19 @@ juce::File PresetActions::withPresetSuffix (const juce::File& chosen) const
     return juce::File (chosen.getFullPathName() + dottedSuffix);
 }
 
-void PresetActions::showCurrentName()
+void PresetActions::showCurrentPreset()
 {
-    label.text = juce::String::fromUTF8 (currentName.c_str());
-    label.repaint();
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        liveValues[i] = parameters.getRawValue (parameterIds[i]);
+
+    current.update (liveValues);
+
+    if (auto name = current.shownName(); name != shownName)
+    {
+        shownName = std::move (name);
+        label.text = juce::String::fromUTF8 (shownName.c_str());
+        label.repaint();
+    }
 }
 
 // The value each parameter holds, read back through its range so the file stores what the
@@ -174,13 +222,12 @@ PresetValues currentPresetValues (const ParameterManager& parameters)
 {
     PresetValues values;
 
-    for (const auto* parameter : parameters.parameters.processor.getParameters())
-        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
-        {
-            const auto raw = parameters.getRawValue (ranged->paramID);
-            values.emplace_back (ranged->paramID,
-                                 juce::jlimit (0.0f, 1.0f, ranged->getNormalisableRange().convertTo0to1 (raw)));
-        }
+    for (const auto* ranged : inHostOrder (parameters))
+    {
+        const auto raw = parameters.getRawValue (ranged->paramID);
+        values.emplace_back (ranged->paramID,
+                             juce::jlimit (0.0f, 1.0f, ranged->getNormalisableRange().convertTo0to1 (raw)));
+    }
 
     return values;
 }

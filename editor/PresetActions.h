@@ -3,21 +3,28 @@
 #include "core/ParameterManager.h"
 #include "editor/FileDialogs.h"
 #include "editor/PresetLabel.h"
+#include "presets/CurrentPreset.h"
 #include "presets/PresetCodec.h"
 #include "presets/PresetLibrary.h"
 
 #include <string>
 
 // The four actions of the preset selector: step back, step forward, load any preset file and save
-// the current settings as one. Each ends by showing the current preset's name in the label. The
-// dialogs are asynchronous; their answers are handled in the callbacks. Message thread only.
+// the current settings as one. The label shows the preset the parameters hold, however they got
+// there, and the steps go on from it. The dialogs are asynchronous; their answers are handled in the
+// callbacks. Message thread only.
 class PresetActions
 {
 public:
-    // Lists the presets of the folder tree at once; the folder is never created.
+    // Lists the presets of the folder tree at once; the folder is never created. The built-in
+    // presets are named and stepped onto when no listed file has their name.
     PresetActions (ParameterManager& parameterManager, std::string presetFolder, PresetLabel& presetLabel,
-                   std::vector<std::string> factoryPresetFolders = {});
+                   std::vector<std::string> factoryPresetFolders = {},
+                   std::vector<CurrentPreset::Preset> builtInPresets = {});
     ~PresetActions();
+
+    // Shows the preset the parameters hold now; repaints the label only when its name changed.
+    void showCurrentPreset();
 
     void previousPreset();
     void nextPreset();
@@ -35,16 +42,17 @@ private:
     void loadChosenFile (const juce::File& chosen);
     void saveToChosenFile (const juce::File& chosen);
     void writePreset (const juce::File& target);
-    bool apply (const std::string& path);
+    bool apply (const CurrentPreset::Preset& preset);
     juce::File withPresetSuffix (const juce::File& chosen) const;
-    void showCurrentName();
 
     ParameterManager& parameters;
     PresetLibrary library;
+    CurrentPreset current;
     PresetLabel& label;
     JuceFileDialog juceFileDialog;
-    std::string currentPath;
-    std::string currentName{ "Default" };
+    std::vector<juce::String> parameterIds;
+    std::vector<float> liveValues;
+    std::string shownName;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetActions)
     JUCE_DECLARE_NON_COPYABLE (PresetActions)

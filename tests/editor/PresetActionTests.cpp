@@ -132,7 +132,7 @@ TEST_F (PresetActionTest, CancelledOrImpossibleLoadsChangeNothing)
         press (PresetButton::load);
         answerDialog (answer);
         EXPECT_EQ (value (ParameterIds::transients), 25.0f);
-        EXPECT_EQ (shownPresetName(), "Default");
+        EXPECT_EQ (shownPresetName(), "Default *");
     }
 
     EXPECT_TRUE (errors.isEmpty());
@@ -149,7 +149,7 @@ TEST_F (PresetActionTest, ForeignFileShowsTheErrorAndKeepsTheName)
     answerDialog (foreign);
     EXPECT_EQ (errors, juce::StringArray ("Error: This is not a Dravlen2Lite preset!"));
     EXPECT_EQ (value (ParameterIds::transients), 25.0f);
-    EXPECT_EQ (shownPresetName(), "Default");
+    EXPECT_EQ (shownPresetName(), "Default *");
 }
 
 TEST_F (PresetActionTest, SaveWritesThePresetShowsItsNameAndListsIt)
@@ -200,7 +200,7 @@ TEST_F (PresetActionTest, SaveAsksBeforeReplacingTheSuffixedFile)
         std::exchange (pendingConfirmation, nullptr) (replace);
 
         EXPECT_EQ (existing.loadFileAsString() == presetText (0.0f), ! replace);
-        EXPECT_EQ (shownPresetName(), replace ? "Cold" : "Default");
+        EXPECT_EQ (shownPresetName(), replace ? "Cold" : "Default *");
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F (PresetActionTest, AFailedWriteShowsWhyAndLeavesTheOldFileWhole)
                                                       errors.size() == 1
                                                       && errors[0].startsWith ("Preset not saved: cannot save")
                                                       && errors[0].contains ("writing failed");
-                                                  return told && shownPresetName() == "Default" ? 0 : 1;
+                                                  return told && shownPresetName() == "Default *" ? 0 : 1;
                                               });
 
     EXPECT_EQ (status, 0) << "the child saw the error shown and the name kept";
@@ -254,12 +254,44 @@ TEST_F (PresetActionTest, AnswerAfterTheEditorClosedIsIgnored)
     EXPECT_FALSE ((presetFolder / "Late.zlm2").exists());
 }
 
-TEST_F (PresetActionTest, ReopenedEditorShowsDefault)
+TEST_F (PresetActionTest, AReopenedEditorNamesThePresetInEffect)
 {
     writePreset (presetFolder / "Soft.zlm2", 25.0f);
     press (PresetButton::next);
     EXPECT_EQ (shownPresetName(), "Soft");
 
     openEditor();
-    EXPECT_EQ (shownPresetName(), "Default");
+    EXPECT_EQ (shownPresetName(), "Soft");
+
+    set (ParameterIds::gain, -3.0f);
+    openEditor();
+    EXPECT_EQ (shownPresetName(), "Default *") << "a reopened editor knows the values, not where they came from";
+}
+
+// A host's preset menu, a host's program or a restored session sets the parameters themselves.
+TEST_F (PresetActionTest, TheBoxNamesThePresetAHostSetAndStepsFromIt)
+{
+    writePreset (presetFolder / "A.zlm2", 0.0f);
+    writePreset (presetFolder / "B.zlm2", 75.0f);
+    writePreset (presetFolder / "C.zlm2", 100.0f);
+    ASSERT_EQ (shownPresetName(), "Default");
+
+    set (ParameterIds::transients, 75.0f);
+    editor().updateGuiFromProcessor();
+    EXPECT_EQ (shownPresetName(), "B");
+
+    set (ParameterIds::gain, 6.0f);
+    editor().updateGuiFromProcessor();
+    EXPECT_EQ (shownPresetName(), "B *");
+
+    press (PresetButton::next);
+    EXPECT_EQ (shownPresetName(), "C") << "the step goes on from the host's preset";
+    EXPECT_EQ (value (ParameterIds::transients), 100.0f);
+    EXPECT_EQ (value (ParameterIds::gain), 0.0f);
+
+    set (ParameterIds::transients, 0.0f);
+    editor().updateGuiFromProcessor();
+    EXPECT_EQ (shownPresetName(), "A");
+    press (PresetButton::previous);
+    EXPECT_EQ (shownPresetName(), "C");
 }

@@ -56,6 +56,12 @@ TEST_F (RefreshTest, AChangedValueRepaintsOnlyItsControl)
     auto& recorder = watch();
     auto& e = editor();
 
+    // The first change away from the defaults also marks the preset box as changed; from then on
+    // it stays so.
+    set (ParameterIds::gain, -1.0f);
+    e.refresh();
+    recorder.take();
+
     const struct
     {
         const char* id;
