@@ -1,8 +1,10 @@
-#include "cli/RenderJob.h"
+#include "cli/BatchJob.h"
 
+#include "audiofile/FilePaths.h"
+#include "audiofile/NativePaths.h"
 #include "cli/JsonText.h"
-#include "cli/NativePaths.h"
-#include "cli/OutputFiles.h"
+#include "cli/Processing.h"
+#include "cli/RenderJob.h"
 #include "cli/Report.h"
 
 #include <atomic>
@@ -81,7 +83,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     std::vector<std::unique_ptr<DravlenProcessor>> processors;
     for (int worker = 0; worker < workers; ++worker)
     {
-        auto processor = RenderJob::configuredProcessor (request);
+        auto processor = Processing::configuredProcessor (request);
         if (! processor.succeeded())
         {
             errors << CommandLine::errorLine (processor.getError()) << std::endl;
@@ -90,7 +92,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         processors.push_back (std::move (*processor));
     }
 
-    const auto settings = RenderJob::prepareSettings (request, *processors.front(), errors);
+    const auto settings = Processing::prepareSettings (request, *processors.front(), errors);
 
     std::vector<RenderJob::FileOutcome> outcomes (count);
     std::vector<RenderRequest> fileRequests (count, request);

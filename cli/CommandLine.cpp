@@ -1,8 +1,9 @@
 #include "cli/CommandLine.h"
 
-#include "cli/NativePaths.h"
+#include "audiofile/NativePaths.h"
 #include "cli/RenderPlot.h"
-#include "cli/demo/DemoSignal.h"
+#include "demo/DemoSignal.h"
+#include "core/NumberText.h"
 #include "core/ParameterTable.h"
 #include "presets/PresetLocation.h"
 
@@ -12,26 +13,10 @@
 
 namespace ParameterSettings
 {
+using namespace ParameterText;
+
 namespace
 {
-// A whole decimal number in the C locale, nothing before or after it; infinities and NaN are not
-// values any parameter can take.
-std::optional<double> readNumber (const juce::String& text)
-{
-    if (text.isEmpty() || text.containsAnyOf (" \t\r\n"))
-        return std::nullopt;
-
-    std::istringstream in (text.toStdString());
-    in.imbue (std::locale::classic());
-    double number = 0.0;
-    in >> number;
-
-    if (in.fail() || ! in.eof() || ! std::isfinite (number))
-        return std::nullopt;
-
-    return number;
-}
-
 juce::String validIds (const Table& table)
 {
     juce::StringArray ids;
@@ -43,16 +28,6 @@ juce::String validIds (const Table& table)
 juce::String unitSuffix (const ParameterManager::ParamData& data)
 {
     return data.label.isEmpty() ? juce::String() : " " + data.label;
-}
-
-juce::String offWord (const ParameterManager::ParamData& data)
-{
-    return data.valueToText (data.range.start);
-}
-
-juce::String onWord (const ParameterManager::ParamData& data)
-{
-    return data.valueToText (data.range.end);
 }
 
 // A word the parameter's own conversions read and write back unchanged.
@@ -76,7 +51,7 @@ Outcome<Setting> parseValue (const ParameterManager::ParamData& data, const juce
         if (const auto word = readSwitchWord (data, text))
             return Setting{ data.id, *word };
 
-    const auto number = readNumber (text);
+    const auto number = exactNumber (text.toStdString());
 
     if (! number.has_value())
         return failure (isSwitch (data) ? "is not a switch position" : "is not a number");
@@ -87,20 +62,6 @@ Outcome<Setting> parseValue (const ParameterManager::ParamData& data, const juce
     return Setting{ data.id, static_cast<float> (*number) };
 }
 } // namespace
-
-const ParameterManager::ParamData* find (const Table& table, const juce::String& id) noexcept
-{
-    for (const auto& data : table)
-        if (data.id == id)
-            return &data;
-
-    return nullptr;
-}
-
-bool isSwitch (const ParameterManager::ParamData& data)
-{
-    return data.valueToText != nullptr && data.textToValue != nullptr;
-}
 
 Outcome<Setting> parse (const juce::String& assignment, const Table& table)
 {
@@ -115,49 +76,6 @@ Outcome<Setting> parse (const juce::String& assignment, const Table& table)
         return Outcome<Setting>::failure ("unknown parameter id \"" + id + "\"; valid ids: " + validIds (table));
 
     return parseValue (*data, valueText);
-}
-
-float storedValue (const ParameterManager::ParamData& data, float value)
-{
-    return data.range.snapToLegalValue (value);
-}
-
-bool isSameStep (const ParameterManager::ParamData& data, float first, float second)
-{
-    // Snapping leaves float residue in the last bits, far below any step.
-    return std::abs (first - second) <= std::max (data.range.interval, 1.0e-6f) * 1.0e-3f;
-}
-
-juce::String formatValue (const ParameterManager::ParamData& data, float value)
-{
-    if (isSwitch (data))
-        return data.valueToText (value);
-
-    // As many decimals as the step has: 0.1 in steps of 0.1 reads "0.1", never "0.100002".
-    const auto interval = static_cast<double> (data.range.interval);
-    const auto decimals =
-        interval > 0.0 ? std::max (0, static_cast<int> (std::ceil (-std::log10 (interval) - 1.0e-9))) : 6;
-    const auto scale = std::pow (10.0, decimals);
-    return formatNumber (static_cast<float> (std::round (static_cast<double> (value) * scale) / scale));
-}
-
-juce::String formatNumber (float value)
-{
-    // Six significant digits hide the float's binary residue (0.1f is not 0.1).
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out.precision (6);
-    out << static_cast<double> (value);
-    const auto text = juce::String (out.str());
-    return text == "-0" ? juce::String ("0") : text;
-}
-
-juce::String describeRange (const ParameterManager::ParamData& data)
-{
-    if (isSwitch (data))
-        return offWord (data) + " or " + onWord (data);
-
-    return formatNumber (data.range.start) + " to " + formatNumber (data.range.end);
 }
 
 juce::StringArray describeCurrent (const Table& table, const ParameterManager& parameters)
@@ -203,15 +121,10 @@ const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
 std::optional<int> readWholeNumber (const juce::String& text, int highest)
 {
-    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 6)
+    const auto number = text.containsOnly ("0123456789") ? exactNumber (text.toStdString()) : std::nullopt;
+    if (! number.has_value() || *number < 1 || *number > highest)
         return std::nullopt;
-
-    const auto number = text.getIntValue();
-
-    if (number < 1 || number > highest)
-        return std::nullopt;
-
-    return number;
+    return static_cast<int> (*number);
 }
 
 // Sets target to the option's value, a whole number from 1 to highest; otherwise answers why not.

@@ -1,6 +1,6 @@
 #include "cli/JsonText.h"
 
-#include "cli/NativePaths.h"
+#include "audiofile/NativePaths.h"
 
 #include <cmath>
 #include <locale>

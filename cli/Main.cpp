@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
-#include "cli/NativePaths.h"
+#include "audiofile/NativePaths.h"
+#include "cli/Interruption.h"
 #include "cli/RenderJob.h"
 #include "core/ParameterTable.h"
 

@@ -1,296 +1,94 @@
 #include "cli/RenderJob.h"
 
-#include "cli/AudioFiles.h"
+#include "cli/BatchJob.h"
+#include "cli/Interruption.h"
 #include "cli/JsonText.h"
-#include "cli/NativePaths.h"
-#include "cli/OutputFiles.h"
+#include "cli/Processing.h"
+#include "cli/RenderFiles.h"
 #include "cli/RenderPlot.h"
 #include "cli/Report.h"
-#include "core/DravlenProcessor.h"
+#include "audiofile/NativePaths.h"
 #include "core/ParameterTable.h"
-#include "presets/PresetCodec.h"
-#include "presets/PresetFiles.h"
-#include "presets/PresetFormat.h"
-#include "presets/PresetLocation.h"
+#include "measure/SignalMeasurement.h"
 
-#include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <initializer_list>
-
-namespace Interruption
-{
-namespace
-{
-volatile std::sig_atomic_t signalled = 0;
-
-extern "C" void noteSignal (int)
-{
-    signalled = 1;
-}
-} // namespace
-
-void watchForSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = noteSignal;
-    sigemptyset (&action.sa_mask);
-
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-        sigaction (signalNumber, &action, nullptr);
-}
-
-bool requested() noexcept
-{
-    return signalled != 0;
-}
-
-void forget() noexcept
-{
-    signalled = 0;
-}
-} // namespace Interruption
-
-namespace Renderer
-{
-void applySettings (ParameterManager& parameters, const std::vector<ParameterSettings::Setting>& settings)
-{
-    for (const auto& setting : settings)
-        parameters.setRawValue (setting.id, setting.value);
-}
-
-Result render (juce::AudioFormatReader& input, DravlenProcessor& processor, int blockSize,
-               const BlockListener& listener)
-{
-    const auto numChannels = static_cast<int> (input.numChannels);
-    const auto totalSamples = input.lengthInSamples;
-
-    processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (numChannels, numChannels, input.sampleRate, blockSize);
-    processor.prepareToPlay (input.sampleRate, blockSize);
-    // Settles the engine at the settings, so the first block is processed as they say.
-    processor.reset();
-
-    juce::AudioBuffer<float> inputBlock (numChannels, blockSize);
-    juce::AudioBuffer<float> workBlock (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    Result result;
-
-    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
-    {
-        const auto length = static_cast<int> (std::min<juce::int64> (blockSize, totalSamples - position));
-
-        // Views of the first `length` samples: the processor sees a block of exactly that size.
-        juce::AudioBuffer<float> inputView (inputBlock.getArrayOfWritePointers(), numChannels, length);
-        juce::AudioBuffer<float> outputView (workBlock.getArrayOfWritePointers(), numChannels, length);
-
-        if (! input.read (inputView.getArrayOfWritePointers(), numChannels, position, length))
-        {
-            result.outcome = juce::Result::fail ("cannot read the input at sample " + juce::String (position));
-            break;
-        }
-
-        // A NaN or infinity would spread through every filter and level after it.
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = inputView.getWritePointer (channel);
-            for (int i = 0; i < length; ++i)
-                if (! std::isfinite (samples[i]))
-                {
-                    samples[i] = 0.0f;
-                    ++result.nonFiniteSamples;
-                }
-        }
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            outputView.copyFrom (channel, 0, inputView, channel, 0, length);
-
-        const auto started = juce::Time::getMillisecondCounterHiRes();
-        processor.processBlock (outputView, midi);
-        result.processingSeconds += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-
-        result.outcome = listener (inputView, outputView);
-        if (result.outcome.failed())
-            break;
-    }
-
-    processor.releaseResources();
-    return result;
-}
-} // namespace Renderer
 
 namespace RenderJob
 {
 namespace
 {
-// What is measured while the audio passes: levels for the summary, overviews for the plot.
-struct Measurements
+// What the pass over the signal found: both signals measured, and how the processor fared.
+struct Measured
 {
-    Measurements (int numChannels, double sampleRate, juce::int64 totalSamples, int plotColumns)
-        : inputLevels (numChannels)
-        , outputLevels (numChannels)
-        , inputOverview (totalSamples, plotColumns)
-        , outputOverview (totalSamples, plotColumns)
-        , inputLoudness (numChannels, sampleRate)
-        , outputLoudness (numChannels, sampleRate)
-        , plotting (plotColumns > 1)
-    {
-    }
-
-    void add (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
-    {
-        inputLevels.add (in);
-        outputLevels.add (out);
-        if (plotting)
-        {
-            inputOverview.add (in);
-            outputOverview.add (out);
-        }
-        inputLoudness.add (in);
-        outputLoudness.add (out);
-    }
-
-    SignalLevels inputLevels, outputLevels;
-    SignalOverview inputOverview, outputOverview;
-    LoudnessMeter inputLoudness, outputLoudness;
-    bool plotting;
+    SignalMeasurement input, output;
+    double processingSeconds = 0.0;
+    juce::int64 nonFiniteSamples = 0;
 };
 
-// A value between two steps is stored at the nearer one; say so rather than let the user believe
-// the render used the typed value. A setting a later one overrides changes nothing to note.
-void noteSnappedSettings (const RenderRequest& request, const ParameterSettings::Table& table, std::ostream& errors)
+SampleBlock view (const juce::AudioBuffer<float>& buffer)
 {
-    const auto& settings = request.settings;
+    return { buffer.getArrayOfReadPointers(), buffer.getNumChannels(), buffer.getNumSamples() };
+}
 
-    for (auto setting = settings.begin(); setting != settings.end(); ++setting)
+// A NaN or infinity would spread through every filter and level after it: rendered as silence.
+juce::int64 silenceNonFinite (juce::AudioBuffer<float>& block)
+{
+    juce::int64 count = 0;
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
     {
-        const auto overridden = std::any_of (std::next (setting), settings.end(),
-                                             [&] (const auto& later) { return later.id == setting->id; });
-        const auto& data = *ParameterSettings::find (table, setting->id);
-        const auto stored = ParameterSettings::storedValue (data, setting->value);
-
-        if (overridden || ParameterSettings::isSameStep (data, stored, setting->value))
-            continue;
-
-        errors << CommandLine::toolName << ": note: " << setting->id << "="
-               << ParameterSettings::formatNumber (setting->value) << " is stored as "
-               << ParameterSettings::formatValue (data, stored) << " (steps of "
-               << ParameterSettings::formatNumber (data.range.interval) << ")" << std::endl;
+        auto* samples = block.getWritePointer (channel);
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                ++count;
+            }
     }
+    return count;
 }
 
-// A preset given by name alone is looked for where the plug-in lists presets too. Every parameter
-// the file names gets its value, every other one its default; a file that is not a preset changes
-// nothing.
-juce::Result loadPreset (ParameterManager& parameters, const juce::String& given)
+// The signal block by block: read -> process -> measure -> write.
+Outcome<Measured> pass (InputSignal& input, DravlenProcessor& dravlen, const RenderRequest& request,
+                        PendingAudioFile& output, int plotColumns, std::ostream& errors)
 {
-    const auto located = PresetFiles::locate (NativePaths::toBytes (given));
-    if (! located.ok())
+    auto& reader = *input.reader;
+    const auto numChannels = input.numChannels();
+    const auto total = reader.lengthInSamples;
+    const auto blockSize = request.blockSize;
+
+    Measured measured{ { numChannels, reader.sampleRate, total, plotColumns },
+                       { numChannels, reader.sampleRate, total, plotColumns } };
+    OfflineProcessor processor (dravlen, numChannels, reader.sampleRate, blockSize);
+    ProgressBar progress (errors, ProgressBar::shouldShow (request.quiet, input.seconds()), total);
+    juce::AudioBuffer<float> inputBlock (numChannels, blockSize), outputBlock (numChannels, blockSize);
+
+    for (juce::int64 position = 0; position < total; position += blockSize)
     {
-        // A path with a folder is only that path: say exactly why it cannot be read.
-        if (given.containsChar ('/'))
-            if (const auto readable = FilePaths::checkReadable (FilePaths::resolve (given), "preset");
-                readable.failed())
-                return readable;
-        return juce::Result::fail (NativePaths::fromBytes (located.error().message));
+        // Views of the first `length` samples: the processor sees a block of exactly that size.
+        const auto length = static_cast<int> (std::min<juce::int64> (blockSize, total - position));
+        juce::AudioBuffer<float> in (inputBlock.getArrayOfWritePointers(), numChannels, length);
+        juce::AudioBuffer<float> out (outputBlock.getArrayOfWritePointers(), numChannels, length);
+
+        if (! reader.read (in.getArrayOfWritePointers(), numChannels, position, length))
+            return Outcome<Measured>::failure ("cannot read the input at sample " + juce::String (position));
+        measured.nonFiniteSamples += silenceNonFinite (in);
+
+        processor.process (in, out);
+
+        measured.input.add (view (in));
+        measured.output.add (view (out));
+        progress.update (position + length);
+        if (Interruption::requested())
+            return Outcome<Measured>::failure ("interrupted; nothing was written");
+
+        if (const auto written = output.write (out); written.failed())
+            return Outcome<Measured>::failure (written.getErrorMessage());
     }
 
-    const auto path = NativePaths::fromBytes (located.value());
-    const auto text = PresetFiles::read (located.value());
-    if (! text.ok())
-        return juce::Result::fail (NativePaths::fromBytes (text.error().message));
-
-    const auto values = PresetCodec::decode (text.value());
-    if (! values.ok())
-        return juce::Result::fail ("preset \"" + path + "\" is not a " + PresetLocation::productName
-                                   + " preset (its first line must read \"" + PresetLocation::productName + "\")");
-
-    parameters.applySetting (values.value());
-    return juce::Result::ok();
-}
-
-// Printable ASCII as it is, every other byte as \xNN: a line of a file may hold anything.
-juce::String visibleBytes (const std::string& bytes)
-{
-    juce::String text;
-    for (const auto byte : bytes)
-    {
-        const auto code = static_cast<unsigned char> (byte);
-        if (code >= 0x20 && code < 0x7F && code != '\\')
-            text << juce::String::charToString (static_cast<juce::juce_wchar> (code));
-        else
-            text << "\\x" << juce::String::toHexString (static_cast<int> (code)).paddedLeft ('0', 2).toUpperCase();
-    }
-    return text;
-}
-
-// What a hand-edited preset made the renderer do that its text does not show: ids it ignored and
-// values read leniently. Said once a run, whatever the number of processors loading the file.
-void notePresetReading (const RenderRequest& request, const ParameterSettings::Table& table, std::ostream& errors)
-{
-    if (request.presetPath.isEmpty())
-        return;
-    const auto located = PresetFiles::locate (NativePaths::toBytes (request.presetPath));
-    const auto text = located.ok() ? PresetFiles::read (located.value()) : PresetResult<std::string> (PresetError{});
-    if (! text.ok())
-        return;
-
-    const auto say = [&] (const char* kind, const juce::String& what)
-    { errors << CommandLine::toolName << ": " << kind << ": preset: " << what << std::endl; };
-
-    for (const auto& entry : PresetCodec::entryTexts (text.value()))
-    {
-        const auto* data = PresetCodec::canNameAParameter (entry.id)
-                               ? ParameterSettings::find (table, juce::String (entry.id.c_str()))
-                               : nullptr;
-        if (data == nullptr)
-            say ("note", "ignored the entry \"" + visibleBytes (entry.id) + "\", which names no parameter");
-        if (PresetFormat::isPlainNumber (entry.value))
-            continue;
-
-        const auto value = PresetFormat::parseValue (entry.value);
-        auto reading = "the value \"" + visibleBytes (entry.value) + "\" of \"" + visibleBytes (entry.id)
-                       + "\" is not a plain number; it was read as " + ParameterSettings::formatNumber (value);
-        if (data != nullptr)
-            reading << " (" << data->id << "="
-                    << ParameterSettings::formatValue (*data,
-                                                       data->range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value)))
-                    << ")";
-        say ("warning", reading);
-    }
-}
-
-juce::Result configure (DravlenProcessor& processor, const RenderRequest& request)
-{
-    if (request.presetPath.isNotEmpty())
-        if (const auto loaded = loadPreset (processor.getParameterManager(), request.presetPath); loaded.failed())
-            return loaded;
-
-    Renderer::applySettings (processor.getParameterManager(), request.settings);
-    return juce::Result::ok();
-}
-
-Renderer::Result renderInto (PendingAudioFile& output, InputSignal& input, DravlenProcessor& processor,
-                             const RenderRequest& request, Measurements& measured, std::ostream& errors)
-{
-    ProgressBar progress (errors, ProgressBar::shouldShow (request.quiet, input.seconds()),
-                          input.reader->lengthInSamples);
-    juce::int64 samplesDone = 0;
-
-    const auto rendered =
-        Renderer::render (*input.reader, processor, request.blockSize,
-                          [&] (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
-                          {
-                              measured.add (in, out);
-                              samplesDone += in.getNumSamples();
-                              progress.update (samplesDone);
-                              if (Interruption::requested())
-                                  return juce::Result::fail ("interrupted; nothing was written");
-                              return output.write (out);
-                          });
-    progress.finish();
-    return rendered;
+    measured.processingSeconds = processor.processingSeconds();
+    return measured;
 }
 
 Outcome<std::unique_ptr<PendingAudioFile>> writeDemoCopy (const InputSignal& input,
@@ -313,13 +111,13 @@ juce::String plotCaption (const juce::StringArray& settings, const RenderRequest
            + juce::String (input.reader->sampleRate, 0) + " Hz, " + AudioFiles::describe (plan.output.format);
 }
 
-juce::Result writePlot (const Measurements& measured, const InputSignal& input, const OutputPlan& plan,
+juce::Result writePlot (const Measured& measured, const InputSignal& input, const OutputPlan& plan,
                         const juce::String& caption)
 {
-    const RenderPlot::Content content{ measured.inputOverview,
-                                       measured.outputOverview,
-                                       measured.inputLoudness.shortTermLufs(),
-                                       measured.outputLoudness.shortTermLufs(),
+    const RenderPlot::Content content{ *measured.input.overview,
+                                       *measured.output.overview,
+                                       measured.input.loudness.shortTermLufs(),
+                                       measured.output.loudness.shortTermLufs(),
                                        input.seconds(),
                                        NativePaths::visible ("Dravlen 2 Lite: " + input.description + " to "
                                                              + plan.output.file.getFileName()),
@@ -347,7 +145,7 @@ juce::StringArray renderNotes (const InputSignal& input, const OutputPlan& plan,
 }
 
 RenderFacts describe (const RenderRequest& request, const InputSignal& input, const OutputPlan& plan,
-                      const juce::StringArray& settings, const Measurements& measured, const Renderer::Result& rendered)
+                      const juce::StringArray& settings, const Measured& measured)
 {
     auto inputName = input.description;
     if (plan.demoCopy.has_value())
@@ -362,13 +160,13 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              input.reader->lengthInSamples,
              request.blockSize,
              settings,
-             measured.inputLevels,
-             measured.outputLevels,
-             measured.inputLoudness,
-             measured.outputLoudness,
-             rendered.processingSeconds,
-             rendered.nonFiniteSamples,
-             renderNotes (input, plan, measured.outputLevels, rendered.nonFiniteSamples) };
+             measured.input.levels,
+             measured.output.levels,
+             measured.input.loudness,
+             measured.output.loudness,
+             measured.processingSeconds,
+             measured.nonFiniteSamples,
+             renderNotes (input, plan, measured.output.levels, measured.nonFiniteSamples) };
 }
 } // namespace
 
@@ -396,11 +194,10 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
     if (! output.succeeded())
         return failed (output.getError());
 
-    Measurements measured (input->numChannels(), input->reader->sampleRate, input->reader->lengthInSamples,
-                           plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1);
-    const auto rendered = renderInto (**output, *input, processor, request, measured, errors);
-    if (rendered.outcome.failed())
-        return failed (rendered.outcome.getErrorMessage(),
+    const auto measured =
+        pass (*input, processor, request, **output, plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1, errors);
+    if (! measured.succeeded())
+        return failed (measured.getError(),
                        Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
 
     std::unique_ptr<PendingAudioFile> demoCopy;
@@ -413,7 +210,7 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
     }
 
     if (plan->plot.has_value())
-        if (const auto drawn = writePlot (measured, *input, *plan, plotCaption (settings, request, *input, *plan));
+        if (const auto drawn = writePlot (*measured, *input, *plan, plotCaption (settings, request, *input, *plan));
             drawn.failed())
             return failed (drawn.getErrorMessage());
 
@@ -434,27 +231,8 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
             if (const auto moved = pending->moveIntoPlace(); moved.failed())
                 return failed (moved.getErrorMessage());
 
-    const auto facts = describe (request, *input, *plan, settings, measured, rendered);
+    const auto facts = describe (request, *input, *plan, settings, *measured);
     return { CommandLine::rendered, {}, RenderSummary::format (facts), RenderSummary::toJson (facts) };
-}
-
-Outcome<std::unique_ptr<DravlenProcessor>> configuredProcessor (const RenderRequest& request)
-{
-    auto processor = std::make_unique<DravlenProcessor>();
-    if (const auto configured = configure (*processor, request); configured.failed())
-        return Outcome<std::unique_ptr<DravlenProcessor>>::failure (configured.getErrorMessage());
-    return Outcome<std::unique_ptr<DravlenProcessor>> (std::move (processor));
-}
-
-juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcessor& processor, std::ostream& errors)
-{
-    const auto& table = processor.getParameterTable();
-    if (! request.quiet)
-    {
-        notePresetReading (request, table, errors);
-        noteSnappedSettings (request, table, errors);
-    }
-    return ParameterSettings::describeCurrent (table, processor.getParameterManager());
 }
 
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
@@ -462,14 +240,14 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     if (! request.inputPaths.empty())
         return BatchJob::run (request, out, errors);
 
-    auto processor = configuredProcessor (request);
+    auto processor = Processing::configuredProcessor (request);
     if (! processor.succeeded())
     {
         errors << CommandLine::errorLine (processor.getError()) << std::endl;
         return CommandLine::fileProblem;
     }
 
-    const auto settings = prepareSettings (request, **processor, errors);
+    const auto settings = Processing::prepareSettings (request, **processor, errors);
 
     const auto outcome = renderFile (request, **processor, settings, errors);
     if (outcome.status != CommandLine::rendered)

@@ -1,6 +1,9 @@
 #include "cli/RenderPlot.h"
 
-#include "cli/Report.h"
+#include "editor/Palette.h"
+#include "measure/Levels.h"
+#include "measure/Loudness.h"
+#include "measure/Overview.h"
 
 #include <cmath>
 
@@ -9,13 +12,13 @@ namespace RenderPlot
 namespace
 {
 // The editor's palette, so the picture looks like the plug-in.
-const juce::Colour background{ 0xFF10161D };
-const juce::Colour titleBar{ 0xFF000000 };
-const juce::Colour plotArea{ 0xFF000000 };
-const juce::Colour gridLine{ 0xFF374042 };
-const juce::Colour captionGrey{ 0xFF878A8D };
-const juce::Colour inputColour{ 0xFF808080 };
-const juce::Colour outputColour{ 0xFF2988FF };
+const auto background = Palette::panel;
+const auto titleBar = Palette::topBar;
+const auto plotArea = Palette::topBar;
+const auto gridLine = Palette::knobBody;
+const auto captionGrey = Palette::caption;
+const auto inputColour = Palette::grey;
+const auto outputColour = Palette::accent;
 
 constexpr int leftMargin = 70;
 constexpr int rightMargin = 20;

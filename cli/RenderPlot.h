@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cli/Outcome.h"
-#include "cli/OutputFiles.h"
+#include "audiofile/PendingFile.h"
 
 #include <juce_graphics/juce_graphics.h>
 

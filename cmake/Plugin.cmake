@@ -63,6 +63,7 @@ target_link_libraries(Dravlen2Lite
         juce::juce_audio_processors
     PUBLIC
         dravlen_engine
+        dravlen_files
         PkgConfig::DRAVLEN_CODECS
         juce::juce_recommended_config_flags)
 

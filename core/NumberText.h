@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 // The leading decimal number of a text, read the lenient way a typed value or a stored file is
@@ -47,4 +48,49 @@ inline double leadingNumber (std::string_view text) noexcept
     }
 
     return negative ? -value : value;
+}
+
+// A number written the way the preset writer and a careful typist write one: an optional sign,
+// digits with at most one decimal point, an optional exponent, nothing else. The lenient reading
+// takes more ("0,5" reads as 0); this says when a text was read differently from how it looks.
+inline bool isPlainNumber (std::string_view text) noexcept
+{
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const auto digits = [&]
+    {
+        const auto start = i;
+        while (i < text.size() && isDigit (text[i]))
+            ++i;
+        return i - start;
+    };
+
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    auto mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.')
+    {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// The whole text as a plain, finite number, or nothing: how a value typed on a command line is read.
+inline std::optional<double> exactNumber (std::string_view text) noexcept
+{
+    if (! isPlainNumber (text))
+        return std::nullopt;
+    const auto value = leadingNumber (text);
+    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "lv2/TurtleWriter.h"
 
+#include "core/ParameterText.h"
 #include "lv2/Lv2Uris.h"
 #include "lv2/PortLayout.h"
 
@@ -38,11 +39,6 @@ std::string quoted (const juce::String& text)
     return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").toStdString() + "\"";
 }
 
-bool isSwitch (const ParameterManager::ParamData& data)
-{
-    return data.range.start == 0.0f && data.range.end == 1.0f && data.range.interval == 1.0f;
-}
-
 int stepCount (const ParameterManager::ParamData& data)
 {
     return static_cast<int> (std::lround ((data.range.end - data.range.start) / data.range.interval)) + 1;
@@ -68,7 +64,7 @@ void writeControlPort (std::ostream& out, const ParameterManager::ParamData& dat
         << "        lv2:minimum " << number (data.range.start, step) << " ;\n"
         << "        lv2:maximum " << number (data.range.end, step) << " ;\n";
 
-    if (isSwitch (data))
+    if (ParameterText::isSwitch (data))
     {
         out << "        lv2:portProperty lv2:toggled\n";
         return;

@@ -1,6 +1,6 @@
 #include "presets/PresetFiles.h"
 
-#include "presets/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "presets/PresetLocation.h"
 
 #include <sys/stat.h>
@@ -18,6 +18,12 @@ bool isRegularFile (const std::string& path)
 {
     struct stat status = {};
     return stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode);
+}
+
+// The failed step and the system's reason.
+PresetError saveFailure (const std::string& path, const char* step, int error)
+{
+    return { "cannot save \"" + path + "\": " + step + " failed (" + std::strerror (error) + ")" };
 }
 
 std::string fileNameOf (const std::string& path)
@@ -58,7 +64,23 @@ PresetResult<std::string> read (const std::string& path)
 
 std::optional<PresetError> write (const std::string& path, const std::string& text)
 {
-    return FileReplacement::replaceFileContents (path, text);
+    if (path.empty() || path.back() == '/')
+        return PresetError{ "cannot save \"" + path + "\": no file name given" };
+
+    struct stat old = {};
+    if (stat (FileReplacement::finalTarget (path).c_str(), &old) == 0 && S_ISDIR (old.st_mode))
+        return PresetError{ "cannot save \"" + path + "\": it is a folder" };
+
+    FileReplacement::Replacement::Failure problem{};
+    auto replacement = FileReplacement::Replacement::begin (path, problem);
+    if (! replacement)
+        return saveFailure (path, problem.step, problem.error);
+
+    if (const auto error = FileReplacement::writeAll (replacement->descriptor(), text.data(), text.size()))
+        return saveFailure (path, "writing", *error);
+    if (const auto committed = replacement->commit())
+        return saveFailure (path, committed->step, committed->error);
+    return std::nullopt;
 }
 
 std::vector<std::string> candidatePaths (const std::string& given, const std::vector<std::string>& libraryFiles)

@@ -78,39 +78,6 @@ std::string readLine (std::istream& in)
 
     return line;
 }
-bool isPlainNumber (const std::string& text)
-{
-    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
-    std::size_t i = 0;
-    const auto digits = [&]
-    {
-        const auto start = i;
-        while (i < text.size() && isDigit (text[i]))
-            ++i;
-        return i - start;
-    };
-
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    auto mantissaDigits = digits();
-    if (i < text.size() && text[i] == '.')
-    {
-        ++i;
-        mantissaDigits += digits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-    {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == text.size();
-}
-
 std::string trimBlanks (const std::string& line)
 {
     const auto first = line.find_first_not_of (" \t");

@@ -18,11 +18,6 @@ int parseEntryCount (const std::string& line) noexcept;
 // a parameter must never be handed a value that is not a number.
 float parseValue (const std::string& line);
 
-// A value written the way the writer writes numbers: an optional sign, digits with at most one
-// decimal point, an optional exponent, nothing else. The lenient reading takes more ("0,5" reads
-// as 0); this says when a hand-edited file was read differently from how it looks.
-bool isPlainNumber (const std::string& text);
-
 // The line without blanks (spaces and tabs) at either end: hand-edited lines often carry them.
 std::string trimBlanks (const std::string& line);
 

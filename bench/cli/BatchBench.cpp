@@ -1,6 +1,7 @@
 #include "cli/RenderJob.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <sstream>

@@ -1,8 +1,10 @@
-#include "cli/AudioFiles.h"
-#include "cli/OutputFiles.h"
+#include "audiofile/AudioFiles.h"
+#include "audiofile/PendingFile.h"
+#include "cli/Processing.h"
 #include "cli/RenderJob.h"
-#include "cli/Report.h"
-#include "cli/demo/DemoSignal.h"
+#include "measure/Levels.h"
+#include "measure/Loudness.h"
+#include "demo/DemoSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,24 @@ juce::AudioBuffer<float> minuteOfMusic()
     return music;
 }
 
+// The processor over the signal in blocks, as the render runs it; the output kept when asked.
+void process (DravlenProcessor& dravlen, const juce::AudioBuffer<float>& signal, juce::AudioBuffer<float>* kept)
+{
+    OfflineProcessor processor (dravlen, 2, DemoSignal::sampleRate, blockSize);
+    juce::AudioBuffer<float> out (2, blockSize);
+    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+    {
+        const auto length = std::min (blockSize, signal.getNumSamples() - start);
+        const juce::AudioBuffer<float> in (const_cast<float* const*> (signal.getArrayOfReadPointers()), 2, start,
+                                           length);
+        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, length);
+        processor.process (in, view);
+        if (kept != nullptr)
+            for (int channel = 0; channel < 2; ++channel)
+                kept->copyFrom (channel, start, view, channel, 0, length);
+    }
+}
+
 struct Fixture
 {
     Fixture()
@@ -40,28 +60,15 @@ struct Fixture
         writer.reset();
 
         DravlenProcessor processor;
-        Renderer::render (*reader(), processor, blockSize,
-                          [this] (const auto&, const juce::AudioBuffer<float>& out)
-                          {
-                              for (int channel = 0; channel < 2; ++channel)
-                                  processed.copyFrom (channel, done, out, channel, 0, out.getNumSamples());
-                              done += out.getNumSamples();
-                              return juce::Result::ok();
-                          });
+        process (processor, music, &processed);
     }
     ~Fixture() { root.deleteRecursively(); }
-
-    std::unique_ptr<juce::AudioFormatReader> reader() const
-    {
-        return std::make_unique<BufferReader> (music, DemoSignal::sampleRate);
-    }
 
     juce::File root =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dravlen-render-bench", "");
     juce::File input = root.getChildFile ("minute.wav");
     juce::AudioBuffer<float> music = minuteOfMusic();
     juce::AudioBuffer<float> processed{ 2, music.getNumSamples() };
-    int done = 0;
 };
 
 const Fixture& fixture()
@@ -133,8 +140,9 @@ void measure (benchmark::State& state, const juce::AudioBuffer<float>& signal)
         inBlocks (signal,
                   [&] (const auto& block)
                   {
-                      levels.add (block);
-                      loudness.add (block);
+                      const SampleBlock view{ block.getArrayOfReadPointers(), 2, block.getNumSamples() };
+                      levels.add (view);
+                      loudness.add (view);
                   });
         benchmark::DoNotOptimize (loudness.integratedLufs() + loudness.rangeLu() + loudness.truePeakDbtp());
     }
@@ -156,10 +164,7 @@ void stageProcess (benchmark::State& state)
     fixture();
     DravlenProcessor processor;
     for (auto _ : state)
-    {
-        const auto reader = fixture().reader();
-        Renderer::render (*reader, processor, blockSize, [] (const auto&, const auto&) { return juce::Result::ok(); });
-    }
+        process (processor, fixture().music, nullptr);
     reportRealTime (state);
 }
 

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 
+#include "cli/Interruption.h"
 #include "cli/RenderJob.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The renderer's parts called directly, for what the tool's output shows only indirectly.
-#include "cli/AudioFiles.h"
+#include "audiofile/AudioFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/Report.h"
-#include "cli/demo/DemoSignal.h"
+#include "demo/DemoSignal.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST (ParameterSettingsParse, ReadsWholeNumbersAndSwitchWordsOnly)
     const auto table = createParameterTable();
     const std::string gain = ParameterIds::gain;
     const std::string power = ParameterIds::power;
-    const auto& powerData = *ParameterSettings::find (table, power);
+    const auto& powerData = *ParameterText::find (table, power);
     const auto on = powerData.valueToText (powerData.range.end).toStdString();
     const auto off = powerData.valueToText (powerData.range.start).toStdString();
 
@@ -71,11 +71,11 @@ TEST (ParameterSettingsParse, StoredValueSnapsToTheStep)
     {
         SCOPED_TRACE (data.id);
         const auto step = data.range.interval;
-        EXPECT_FLOAT_EQ (ParameterSettings::storedValue (data, data.range.start + step * 0.4f), data.range.start);
-        EXPECT_FLOAT_EQ (ParameterSettings::storedValue (data, data.range.start + step * 0.6f),
+        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.start + step * 0.4f), data.range.start);
+        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.start + step * 0.6f),
                          data.range.start + step);
-        EXPECT_FLOAT_EQ (ParameterSettings::storedValue (data, data.range.end - step * 0.3f), data.range.end);
-        EXPECT_FLOAT_EQ (ParameterSettings::storedValue (data, data.range.end), data.range.end);
+        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.end - step * 0.3f), data.range.end);
+        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.end), data.range.end);
     }
 }
 

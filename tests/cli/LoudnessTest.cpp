@@ -1,7 +1,7 @@
 #include "CliTestSupport.h"
 #include "ToolProcess.h"
 
-#include "cli/Report.h"
+#include "measure/Loudness.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ std::unique_ptr<LoudnessMeter> measure (const juce::AudioBuffer<float>& signal)
         juce::AudioBuffer<float> block (signal.getNumChannels(), length);
         for (int channel = 0; channel < signal.getNumChannels(); ++channel)
             block.copyFrom (channel, 0, signal, channel, start, length);
-        meter->add (block);
+        meter->add ({ block.getArrayOfReadPointers(), block.getNumChannels(), block.getNumSamples() });
     }
     return meter;
 }

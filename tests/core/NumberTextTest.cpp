@@ -45,3 +45,21 @@ TEST (NumberText, HugeExponentsSaturateInsteadOfOverflowing)
     EXPECT_EQ (leadingNumber ("inf"), HUGE_VAL);
     EXPECT_EQ (leadingNumber (" -Infinity"), -HUGE_VAL);
 }
+
+TEST (NumberText, TellsPlainNumbersFromWhatOnlyTheLenientReadingTakes)
+{
+    for (const std::string plain : { "0", "1", "0.5", "-1", "+0.25", ".5", "5.", "1e-05", "2E+3", "0.501042" })
+        EXPECT_TRUE (isPlainNumber (plain)) << plain;
+    for (const std::string other :
+         { "", "0,5", "abc", "0.25abc", " 0.5", "nan", "inf", "1e", "e5", ".", "-", "0x1p-2", "1.2.3", "0.5\xc3" })
+        EXPECT_FALSE (isPlainNumber (other)) << other;
+}
+
+// A typed value is the whole text as a finite number, or nothing: never the lenient reading's 0.
+TEST (NumberText, ReadsAWholeTextAsAnExactNumberOrNothing)
+{
+    EXPECT_EQ (exactNumber ("-2.5"), -2.5);
+    EXPECT_EQ (exactNumber ("1e3"), 1000.0);
+    for (const char* other : { "", "1,5", "2 ", "1e999", "-1e400", "inf", "nan", "0x10", "5dB" })
+        EXPECT_FALSE (exactNumber (other).has_value()) << other;
+}

@@ -19,6 +19,19 @@ cases=(
     'lv2/Lv2Plugin.cpp|#include "cli/Main.h"'
     'cli/Main.cpp|#include "lv2/PortLayout.h"'
     'cli/Main.cpp|const juce::ScopedJuceInitialiser_GUI juce;'
+    'measure/Loudness.cpp|#include <juce_audio_basics/juce_audio_basics.h>'
+    'measure/Loudness.cpp|#include "audiofile/AudioFiles.h"'
+    'files/FileReplacement.cpp|#include "presets/PresetResult.h"'
+    'files/FileReplacement.cpp|#include <juce_core/juce_core.h>'
+    'audiofile/AudioFiles.cpp|#include "core/DravlenProcessor.h"'
+    'audiofile/AudioFiles.cpp|#include "cli/RenderRequest.h"'
+    'audiofile/AudioFiles.cpp|#include "engine/Engine.h"'
+    'audiofile/PendingFile.cpp|#include <juce_gui_basics/juce_gui_basics.h>'
+    'engine/Filter.h|#include "measure/Loudness.h"'
+    'core/Processor.cpp|#include "audiofile/AudioFiles.h"'
+    'editor/Knob.cpp|#include "demo/DemoSignal.h"'
+    'editor/Knob.cpp|#include "files/FileReplacement.h"'
+    'demo/DemoSignal.cpp|#include "core/ParameterTable.h"'
 )
 
 status=0
@@ -26,10 +39,16 @@ for entry in "${cases[@]}"; do
     file=${entry%%|*}
     line=${entry#*|}
     rm -rf "${scratch:?}"/*
-    mkdir -p "$scratch"/{engine,core,presets,editor,lv2,cli}
+    mkdir -p "$scratch"/{files,measure,audiofile,demo,engine,core,presets,editor,lv2,cli}
     echo '#include "engine/Filter.h"' > "$scratch/cli/Render.cpp"
     echo '#include "core/NumberText.h"' > "$scratch/presets/Format.cpp"
     echo '#include "editor/DravlenEditor.h"' > "$scratch/lv2/Lv2Ui.cpp"
+    echo '#include "files/FileReplacement.h"' > "$scratch/presets/Files.cpp"
+    echo '#include "files/FileReplacement.h"' > "$scratch/audiofile/PendingFile.cpp"
+    echo '#include <juce_audio_formats/juce_audio_formats.h>' >> "$scratch/audiofile/PendingFile.cpp"
+    echo '#include "measure/Loudness.h"' > "$scratch/cli/Summary.cpp"
+    echo '#include "audiofile/AudioFiles.h"' >> "$scratch/cli/Summary.cpp"
+    echo '#include "demo/DemoSignal.h"' >> "$scratch/cli/Summary.cpp"
     if ! bash "$check" "$scratch" > /dev/null; then
         echo "a clean tree failed before adding: $line"
         status=1

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a source file includes from a layer above its own, or uses a part of JUCE its layer
-# must not need. The layers, lowest first: engine, core, presets, editor, then the front ends lv2 and
+# must not need. The layers, lowest first: the libraries that are no product layer (files, written
+# whole or not at all; measure, the levels and loudness; audiofile, reading and writing audio; demo,
+# the renderer's built-in signal), then engine, core, presets, editor, then the front ends lv2 and
 # cli, which stand side by side.
 set -uo pipefail
 root=${1:?usage: check-layers.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
-layers=(engine core presets editor lv2 cli)
+layers=(files measure audiofile demo engine core presets editor lv2 cli)
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -32,6 +34,26 @@ for layer in "${layers[@]}"; do
         fi
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer" --include='*.h' --include='*.cpp' --include='*.inl')
 done
+
+# The libraries below the product serve only those that need them: the renderer's alone serve the
+# renderer, and only the preset code and the audio files write files whole.
+for library in measure audiofile demo; do
+    while IFS= read -r hit; do
+        fail "$hit: only the renderer uses the $library library"
+    done < <(grep -rnE "#[[:space:]]*include[[:space:]]*\"$library/" engine core presets editor lv2 --include='*.h' --include='*.cpp' --include='*.inl' 2>/dev/null)
+done
+while IFS= read -r hit; do
+    fail "$hit: only the preset code, the audio files and the renderer write files whole"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*"files/' engine core editor lv2 measure demo --include='*.h' --include='*.cpp' --include='*.inl' 2>/dev/null)
+
+# Files and measurements are plain C++, as the engine is; the audio files read and write audio and
+# need no GUI and no plug-in.
+while IFS= read -r hit; do
+    fail "$hit: a plain C++ library includes JUCE"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*<juce' files measure --include='*.h' --include='*.cpp' --include='*.inl' 2>/dev/null)
+while IFS= read -r hit; do
+    fail "$hit: the audio files include a JUCE module beyond core, audio basics and audio formats"
+done < <(grep -rnE '#[[:space:]]*include[[:space:]]*<juce_' audiofile --include='*.h' --include='*.cpp' 2>/dev/null | grep -vE '<juce_(core|audio_basics|audio_formats)/')
 
 # The engine is plain C++; the preset code reads and writes files and needs no audio or GUI module.
 while IFS= read -r hit; do

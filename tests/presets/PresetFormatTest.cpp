@@ -201,15 +201,6 @@ TEST (PresetCodec, RefusesATextWhoseFirstLineIsNotTheProductName)
         << "a byte-order mark is no part of the line";
 }
 
-TEST (PresetFormat, TellsPlainNumbersFromWhatOnlyTheLenientReadingTakes)
-{
-    for (const std::string plain : { "0", "1", "0.5", "-1", "+0.25", ".5", "5.", "1e-05", "2E+3", "0.501042" })
-        EXPECT_TRUE (PresetFormat::isPlainNumber (plain)) << plain;
-    for (const std::string other :
-         { "", "0,5", "abc", "0.25abc", " 0.5", "nan", "inf", "1e", "e5", ".", "-", "0x1p-2", "1.2.3", "0.5\xc3" })
-        EXPECT_FALSE (PresetFormat::isPlainNumber (other)) << other;
-}
-
 TEST (PresetFormat, TrimsBlanksAtBothEndsOnly)
 {
     EXPECT_EQ (PresetFormat::trimBlanks (" \tgain Id \t "), "gain Id");

@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "FileSizeLimit.h"
-#include "presets/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "presets/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,40 +36,6 @@ std::string temporaryNameFor (const std::string& path, int attempt)
 
     return prefix + "." + std::to_string (getpid()) + "-" + std::to_string (counter++) + "-" + std::to_string (attempt)
            + ".tmp";
-}
-
-// The failed step and the system's reason, read from errno right after the failing call.
-PresetError failureOf (const std::string& path, const char* step)
-{
-    return { "cannot save \"" + path + "\": " + step + " failed (" + std::strerror (errno) + ")" };
-}
-
-std::optional<PresetError> writeAll (int descriptor, const std::string& contents, const std::string& path)
-{
-    const auto* data = contents.data();
-    auto remaining = contents.size();
-
-    while (remaining > 0)
-    {
-        const auto written = write (descriptor, data, remaining);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written < 0)
-            return failureOf (path, "writing");
-
-        if (written == 0)
-        {
-            errno = ENOSPC;
-            return failureOf (path, "writing");
-        }
-
-        data += written;
-        remaining -= static_cast<size_t> (written);
-    }
-
-    return std::nullopt;
 }
 
 } // namespace
@@ -195,30 +161,24 @@ std::optional<Replacement::Failure> Replacement::commit()
     return std::nullopt;
 }
 
-std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents)
+std::optional<int> writeAll (int descriptor, const void* data, std::size_t size) noexcept
 {
-    if (path.empty() || path.back() == '/')
-        return PresetError{ "cannot save \"" + path + "\": no file name given" };
+    const auto* bytes = static_cast<const char*> (data);
 
-    struct stat old = {};
-    if (stat (finalTarget (path).c_str(), &old) == 0 && S_ISDIR (old.st_mode))
-        return PresetError{ "cannot save \"" + path + "\": it is a folder" };
-
-    const auto failed = [&] (const Replacement::Failure& failure)
+    while (size > 0)
     {
-        errno = failure.error;
-        return failureOf (path, failure.step);
-    };
+        const auto written = write (descriptor, bytes, size);
 
-    Replacement::Failure problem{};
-    auto replacement = Replacement::begin (path, problem);
-    if (! replacement)
-        return failed (problem);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
 
-    if (const auto error = writeAll (replacement->descriptor(), contents, path))
-        return error;
-    if (const auto committed = replacement->commit())
-        return failed (*committed);
+        bytes += written;
+        size -= static_cast<std::size_t> (written);
+    }
     return std::nullopt;
 }
 } // namespace FileReplacement

@@ -1,4 +1,4 @@
-#include "cli/NativePaths.h"
+#include "audiofile/NativePaths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "cli/Loudness.h"
+#include "measure/Loudness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +75,14 @@ LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate)
     }
 }
 
-void LoudnessMeter::add (const juce::AudioBuffer<float>& block)
+void LoudnessMeter::add (const SampleBlock& block)
 {
-    for (int channel = 0; channel < std::min (block.getNumChannels(), static_cast<int> (truePeaks.size())); ++channel)
-        truePeaks[(size_t)channel].add (block.getReadPointer (channel), block.getNumSamples());
+    for (int channel = 0; channel < std::min (block.numChannels, static_cast<int> (truePeaks.size())); ++channel)
+        truePeaks[(size_t)channel].add (block.channel (channel), block.numFrames);
 
-    for (int start = 0; start < block.getNumSamples();)
+    for (int start = 0; start < block.numFrames;)
     {
-        const auto count = std::min (stepFrames - framesInStep, block.getNumSamples() - start);
+        const auto count = std::min (stepFrames - framesInStep, block.numFrames - start);
         addFrames (block, start, count);
         start += count;
         framesInStep += count;
@@ -112,12 +112,12 @@ struct Weighting
 };
 } // namespace
 
-void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start, int count)
+void LoudnessMeter::addFrames (const SampleBlock& block, int start, int count)
 {
     const double shelfCoefficients[] = { shelf.b0, shelf.b1, shelf.b2, shelf.a1, shelf.a2 };
     const double highPassCoefficients[] = { highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2 };
     const Weighting weigh{ shelfCoefficients, highPassCoefficients };
-    const auto numChannels = std::min (block.getNumChannels(), static_cast<int> (filters.size()));
+    const auto numChannels = std::min (block.numChannels, static_cast<int> (filters.size()));
 
     // Two channels side by side: each filter waits on its own last output, so two chains in one
     // loop run at nearly the speed of one.
@@ -125,8 +125,8 @@ void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start,
     for (; channel + 1 < numChannels; channel += 2)
     {
         auto first = filters[(size_t)channel], second = filters[(size_t)channel + 1];
-        const auto* left = block.getReadPointer (channel, start);
-        const auto* right = block.getReadPointer (channel + 1, start);
+        const auto* left = block.channel (channel, start);
+        const auto* right = block.channel (channel + 1, start);
         double sumFirst = 0.0, sumSecond = 0.0;
         for (int i = 0; i < count; ++i)
         {
@@ -143,7 +143,7 @@ void LoudnessMeter::addFrames (const juce::AudioBuffer<float>& block, int start,
     for (; channel < numChannels; ++channel)
     {
         auto state = filters[(size_t)channel];
-        const auto* samples = block.getReadPointer (channel, start);
+        const auto* samples = block.channel (channel, start);
         double sum = 0.0;
         for (int i = 0; i < count; ++i)
         {

@@ -1,4 +1,4 @@
-#include "cli/TruePeak.h"
+#include "measure/TruePeak.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "presets/PresetResult.h"
-
+#include <cstddef>
 #include <optional>
 #include <string>
 
+// Files written whole or not at all, for preset saves and audio files alike. Plain C++ on the
+// system's calls, below everything that writes a file.
 namespace FileReplacement
 {
 // The one way a file is replaced, by preset saves and renders alike: the bytes go to a fresh
@@ -47,10 +48,9 @@ private:
     bool completed = false, committed = false;
 };
 
-// Writes contents to path through a Replacement, so that the file is either the old one or the
-// complete new one, never a part. On failure the answer says what failed. A target that is a
-// folder is never replaced.
-std::optional<PresetError> replaceFileContents (const std::string& path, const std::string& contents);
+// Writes every byte to the descriptor, again after a signal interrupts a write. Answers the
+// system's error number when it cannot; a write that takes nothing counts as a full disk.
+std::optional<int> writeAll (int descriptor, const void* data, std::size_t size) noexcept;
 
 // Where a write to path lands: path itself, or for a symbolic link (also a chain of them, or one
 // whose target does not exist yet) the final target.

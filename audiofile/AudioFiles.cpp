@@ -1,9 +1,7 @@
-#include "cli/AudioFiles.h"
+#include "audiofile/AudioFiles.h"
 
-#include "cli/FilePaths.h"
-#include "cli/NativePaths.h"
-#include "cli/PcmFiles.h"
-#include "cli/demo/DemoSignal.h"
+#include "audiofile/NativePaths.h"
+#include "audiofile/PcmFiles.h"
 
 namespace AudioFiles
 {
@@ -171,43 +169,3 @@ bool BufferReader::readSamples (int* const* destChannels, int numDestChannels, i
     return true;
 }
 
-namespace InputSignals
-{
-namespace
-{
-InputSignal demoSignal()
-{
-    auto reader = std::make_unique<BufferReader> (DemoSignal::generate(), DemoSignal::sampleRate);
-    InputSignal signal;
-    signal.demo = reader.get();
-    signal.reader = std::move (reader);
-    signal.description = "demo signal";
-    signal.bitsPerSample = DemoSignal::bitsPerSample;
-    return signal;
-}
-} // namespace
-
-Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManager& formats)
-{
-    if (request.useDemo)
-        return demoSignal();
-
-    const auto file = FilePaths::resolve (request.inputPath);
-
-    if (const auto readable = FilePaths::checkReadable (file, "INPUT"); readable.failed())
-        return Outcome<InputSignal>::failure (readable.getErrorMessage());
-
-    auto opened = AudioFiles::openInput (formats, file);
-    if (! opened.succeeded())
-        return Outcome<InputSignal>::failure (opened.getError());
-
-    InputSignal signal;
-    signal.bitsPerSample = static_cast<int> (opened->reader->bitsPerSample);
-    signal.reader = std::move (opened->reader);
-    if (opened->note.isNotEmpty())
-        signal.notes.add (opened->note);
-    signal.file = file;
-    signal.description = file.getFullPathName();
-    return signal;
-}
-} // namespace InputSignals

@@ -1,4 +1,4 @@
-#include "cli/PcmFiles.h"
+#include "audiofile/PcmFiles.h"
 
 #include <FLAC/stream_decoder.h>
 

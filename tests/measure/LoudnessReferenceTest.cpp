@@ -1,4 +1,4 @@
-#include "cli/Loudness.h"
+#include "measure/Loudness.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,12 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <random>
+#include <vector>
 
 namespace
 {
-constexpr double pi = juce::MathConstants<double>::pi;
+constexpr double pi = 3.14159265358979323846;
 
 // Feeds the meter in blocks of an awkward size, so that nothing relies on block boundaries.
 std::unique_ptr<LoudnessMeter> measure (const std::vector<std::vector<float>>& channels, double rate)
@@ -19,10 +21,10 @@ std::unique_ptr<LoudnessMeter> measure (const std::vector<std::vector<float>>& c
     for (int start = 0; start < length; start += 333)
     {
         const auto count = std::min (333, length - start);
-        juce::AudioBuffer<float> block (static_cast<int> (channels.size()), count);
-        for (size_t channel = 0; channel < channels.size(); ++channel)
-            block.copyFrom (static_cast<int> (channel), 0, channels[channel].data() + start, count);
-        meter->add (block);
+        std::vector<const float*> pointers;
+        for (const auto& channel : channels)
+            pointers.push_back (channel.data() + start);
+        meter->add ({ pointers.data(), static_cast<int> (channels.size()), count });
     }
     return meter;
 }
@@ -89,9 +91,10 @@ float hits (int i)
 {
     const auto start = i / 2205 * 2205;
     const auto t = (i - start) / 44100.0;
-    juce::Random noise (i);
+    std::minstd_rand noise (static_cast<unsigned> (i) + 1u);
+    const auto white = std::uniform_real_distribution<double> (-1.0, 1.0) (noise);
     const auto body =
-        std::sin (2.0 * pi * (150.0 + 40.0 * (start / 2205 % 3)) * t + 1.3) + 0.6 * (2.0 * noise.nextDouble() - 1.0);
+        std::sin (2.0 * pi * (150.0 + 40.0 * (start / 2205 % 3)) * t + 1.3) + 0.6 * white;
     return static_cast<float> (0.62 * std::exp (-t / 0.012) * body);
 }
 

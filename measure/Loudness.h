@@ -1,8 +1,7 @@
 #pragma once
 
-#include "cli/TruePeak.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "measure/SampleBlock.h"
+#include "measure/TruePeak.h"
 
 #include <vector>
 
@@ -18,7 +17,7 @@ public:
 
     LoudnessMeter (int numChannels, double sampleRate);
 
-    void add (const juce::AudioBuffer<float>& block);
+    void add (const SampleBlock& block);
 
     // LUFS, LU and dBTP; minus infinity where silence gives no reading (the range reads 0).
     double integratedLufs() const;
@@ -39,7 +38,7 @@ private:
         double state[4] = {}; // the shelf's two, then the high-pass's two
     };
 
-    void addFrames (const juce::AudioBuffer<float>& block, int start, int count);
+    void addFrames (const SampleBlock& block, int start, int count);
     void closeStep();
 
     Biquad shelf, highPass;

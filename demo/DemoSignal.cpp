@@ -1,6 +1,6 @@
-#include "cli/demo/DemoSignal.h"
+#include "demo/DemoSignal.h"
 
-#include "cli/demo/DemoInstruments.h"
+#include "demo/DemoInstruments.h"
 
 #include <array>
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "cli/AudioFiles.h"
-#include "cli/FilePaths.h"
-#include "cli/RenderRequest.h"
-#include "presets/FileReplacement.h"
+#include "audiofile/AudioFiles.h"
+#include "files/FileReplacement.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -80,25 +78,3 @@ private:
     std::vector<const int*> channels;
 };
 
-// Every file a render will write, checked before any work starts: each one's folder is writable,
-// no two name the same file, none is the input, and each suffix names a format that can hold the
-// samples.
-struct OutputPlan
-{
-    struct AudioTarget
-    {
-        juce::File file;
-        AudioFiles::OutputFormat format;
-        std::shared_ptr<PendingFile> pending;
-    };
-
-    AudioTarget output;
-    std::optional<AudioTarget> demoCopy;
-    std::optional<juce::File> plot;
-    std::shared_ptr<PendingFile> pendingPlot;
-};
-
-namespace OutputPlans
-{
-Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input, juce::AudioFormatManager& formats);
-} // namespace OutputPlans

@@ -1,6 +1,6 @@
-#include "cli/FilePaths.h"
+#include "audiofile/FilePaths.h"
 
-#include "cli/NativePaths.h"
+#include "audiofile/NativePaths.h"
 
 #include <cerrno>
 #include <climits>

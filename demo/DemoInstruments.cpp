@@ -1,4 +1,4 @@
-#include "cli/demo/DemoInstruments.h"
+#include "demo/DemoInstruments.h"
 
 #include <cmath>
 
