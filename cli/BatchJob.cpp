@@ -21,7 +21,7 @@ namespace BatchJob
 namespace
 {
 juce::String batchTable (const std::vector<juce::String>& inputs, const std::vector<RenderJob::FileOutcome>& outcomes,
-                         int workers)
+                         int workers, double jobSeconds)
 {
     const auto cell = [] (const juce::var& value, int width)
     {
@@ -58,8 +58,10 @@ juce::String batchTable (const std::vector<juce::String>& inputs, const std::vec
     }
 
     text << "\nrendered " << done << " of " << static_cast<int> (inputs.size()) << " files, "
-         << juce::String (seconds, 2) << " s of audio, " << juce::String (processing, 3) << " s in the processors, "
-         << workers << (workers == 1 ? " worker\n" : " workers\n");
+         << juce::String (seconds, 2) << " s of audio in " << juce::String (jobSeconds, 3) << " s ("
+         << juce::String (RenderSummary::realTimeFactor (seconds, jobSeconds), 1) << "x real time), "
+         << juce::String (processing, 3) << " s in the processors, " << workers
+         << (workers == 1 ? " worker\n" : " workers\n");
     return text;
 }
 
@@ -67,6 +69,7 @@ juce::String batchTable (const std::vector<juce::String>& inputs, const std::vec
 
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 {
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto folder = FilePaths::resolve (request.outputFolder);
     if (const auto made = FilePaths::makeFolder (folder, "-o"); made.failed())
     {
@@ -140,7 +143,8 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
                 for (auto i = next++; i < count; i = next++)
                 {
                     if (outcomes[i].error.isEmpty())
-                        outcomes[i] = RenderJob::renderFile (fileRequests[i], *worker, settings, unused);
+                        outcomes[i] = RenderJob::renderFile (fileRequests[i], *worker, settings, unused,
+                                                          juce::Time::getMillisecondCounterHiRes());
                     const std::lock_guard<std::mutex> lock (finishing);
                     ++finished;
                     oneFinished.notify_one();
@@ -171,18 +175,15 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         {
             auto json = outcomes[i].json;
             if (json.isVoid())
-            {
-                json = juce::var (new juce::DynamicObject());
-                json.getDynamicObject()->setProperty ("input",
-                                                      FilePaths::resolve (request.inputPaths[i]).getFullPathName());
-                json.getDynamicObject()->setProperty ("error", outcomes[i].error);
-            }
+                json = RenderSummary::refusalJson (FilePaths::resolve (request.inputPaths[i]).getFullPathName(),
+                                                   outcomes[i].error);
             out << JsonText::write (json) << "\n";
         }
     }
 
     if (! request.json && ! request.quiet)
-        out << NativePaths::visible (batchTable (request.inputPaths, outcomes, workers));
+        out << NativePaths::visible (batchTable (request.inputPaths, outcomes, workers,
+                                                     (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0));
     out << std::flush;
     return status;
 }

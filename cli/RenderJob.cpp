@@ -7,6 +7,7 @@
 #include "cli/RenderFiles.h"
 #include "cli/RenderPlot.h"
 #include "cli/Report.h"
+#include "audiofile/FilePaths.h"
 #include "audiofile/NativePaths.h"
 #include "core/ParameterTable.h"
 #include "measure/SignalMeasurement.h"
@@ -144,8 +145,13 @@ juce::StringArray renderNotes (const InputSignal& input, const OutputPlan& plan,
     return notes;
 }
 
+double secondsSince (double startedMs)
+{
+    return (juce::Time::getMillisecondCounterHiRes() - startedMs) / 1000.0;
+}
+
 RenderFacts describe (const RenderRequest& request, const InputSignal& input, const OutputPlan& plan,
-                      const juce::StringArray& settings, const Measured& measured)
+                      const juce::StringArray& settings, const Measured& measured, double jobStarted)
 {
     auto inputName = input.description;
     if (plan.demoCopy.has_value())
@@ -164,6 +170,7 @@ RenderFacts describe (const RenderRequest& request, const InputSignal& input, co
              measured.output.levels,
              measured.input.loudness,
              measured.output.loudness,
+             secondsSince (jobStarted),
              measured.processingSeconds,
              measured.nonFiniteSamples,
              renderNotes (input, plan, measured.output.levels, measured.nonFiniteSamples) };
@@ -176,7 +183,7 @@ FileOutcome failed (const juce::String& message, int status)
 }
 
 FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processor, const juce::StringArray& settings,
-                        std::ostream& errors)
+                        std::ostream& errors, double jobStarted)
 {
     juce::AudioFormatManager formats;
     AudioFiles::registerFormats (formats);
@@ -231,28 +238,39 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
             if (const auto moved = pending->moveIntoPlace(); moved.failed())
                 return failed (moved.getErrorMessage());
 
-    const auto facts = describe (request, *input, *plan, settings, *measured);
+    const auto facts = describe (request, *input, *plan, settings, *measured, jobStarted);
     return { CommandLine::rendered, {}, RenderSummary::format (facts), RenderSummary::toJson (facts) };
 }
 
 int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 {
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     if (! request.inputPaths.empty())
         return BatchJob::run (request, out, errors);
 
+    // A script reading --json gets one object whatever happens.
+    const auto refuse = [&] (const FileOutcome& outcome)
+    {
+        errors << CommandLine::errorLine (outcome.error) << std::endl;
+        if (request.json)
+            out << JsonText::write (RenderSummary::refusalJson (
+                       request.useDemo ? juce::String ("demo signal")
+                                       : FilePaths::resolve (request.inputPath).getFullPathName(),
+                       outcome.error))
+                << std::endl;
+        return outcome.status;
+    };
+
     auto processor = Processing::configuredProcessor (request);
     if (! processor.succeeded())
-    {
-        errors << CommandLine::errorLine (processor.getError()) << std::endl;
-        return CommandLine::fileProblem;
-    }
+        return refuse (failed (processor.getError()));
 
     const auto settings = Processing::prepareSettings (request, **processor, errors);
 
-    const auto outcome = renderFile (request, **processor, settings, errors);
+    const auto outcome = renderFile (request, **processor, settings, errors, started);
     if (outcome.status != CommandLine::rendered)
-        errors << CommandLine::errorLine (outcome.error) << std::endl;
-    else if (request.json)
+        return refuse (outcome);
+    if (request.json)
         out << JsonText::write (outcome.json) << std::endl;
     else if (! request.quiet)
         out << NativePaths::visible (outcome.summary) << std::flush;

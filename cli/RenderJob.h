@@ -25,8 +25,8 @@ struct FileOutcome
 
 FileOutcome failed (const juce::String& message, int status = CommandLine::fileProblem);
 
-// One input through a configured processor into its outputs. Safe on any thread, one processor
-// per thread.
+// One input through a configured processor into its outputs; the job's time counts from
+// jobStarted (juce::Time::getMillisecondCounterHiRes). Safe on any thread, one processor per thread.
 FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processor, const juce::StringArray& settings,
-                        std::ostream& errors);
+                        std::ostream& errors, double jobStarted);
 } // namespace RenderJob

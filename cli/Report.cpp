@@ -181,10 +181,16 @@ juce::var toJson (const RenderFacts& facts)
                      { "settingValues", settingValues },
                      { "inputLevels", levelsJson (facts.inputLevels, facts.inputLoudness) },
                      { "outputLevels", levelsJson (facts.outputLevels, facts.outputLoudness) },
+                     { "jobSeconds", facts.jobSeconds },
                      { "processingSeconds", facts.processingSeconds },
-                     { "realTimeFactor", realTimeFactor (seconds, facts.processingSeconds) },
+                     { "realTimeFactor", realTimeFactor (seconds, facts.jobSeconds) },
                      { "nonFiniteSamples", facts.nonFiniteSamples },
                      { "notes", facts.notes } });
+}
+
+juce::var refusalJson (const juce::String& input, const juce::String& error)
+{
+    return object ({ { "input", input }, { "error", error } });
 }
 
 double realTimeFactor (double signalSeconds, double processingSeconds) noexcept
@@ -222,8 +228,9 @@ juce::String format (const RenderFacts& facts)
     text << loudnessRow ("input", facts.inputLoudness);
     text << loudnessRow ("output", facts.outputLoudness) << "\n";
 
-    text << "rendered " << juce::String (seconds, 2) << " s in " << juce::String (facts.processingSeconds, 3)
-         << " s: " << juce::String (realTimeFactor (seconds, facts.processingSeconds), 1) << "x real time\n";
+    text << "rendered " << juce::String (seconds, 2) << " s in " << juce::String (facts.jobSeconds, 3)
+         << " s: " << juce::String (realTimeFactor (seconds, facts.jobSeconds), 1) << "x real time (the processor "
+         << juce::String (facts.processingSeconds, 3) << " s)\n";
     for (const auto& note : facts.notes)
         text << "note: " << note << "\n";
     return text;

@@ -38,7 +38,7 @@ private:
 };
 
 // The few lines printed after a render: what went in and out, the settings, the levels of both
-// signals per channel, and how much faster than real time the processor ran.
+// signals per channel, and how much faster than real time the job ran, the processor's share beside.
 struct RenderFacts
 {
     juce::String input;        // a description, such as the path or "demo signal"
@@ -54,7 +54,8 @@ struct RenderFacts
     const SignalLevels& outputLevels;
     const LoudnessMeter& inputLoudness;
     const LoudnessMeter& outputLoudness;
-    double processingSeconds = 0.0;
+    double jobSeconds = 0.0;        // wall time from the job's start to its last file closed
+    double processingSeconds = 0.0; // the share spent inside the processor
     juce::int64 nonFiniteSamples = 0;
     juce::StringArray notes; // printed last, one a line
 };
@@ -65,6 +66,9 @@ juce::String format (const RenderFacts& facts);
 
 // The same facts as one JSON object for scripts; readings of silence are null.
 juce::var toJson (const RenderFacts& facts);
+
+// What a script reads of an input that was refused: {"input": ..., "error": ...}.
+juce::var refusalJson (const juce::String& input, const juce::String& error);
 
 // Audio seconds per second of processing; the higher, the faster.
 double realTimeFactor (double signalSeconds, double processingSeconds) noexcept;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <regex>
 
 using namespace CliTesting;
 
@@ -145,4 +146,65 @@ TEST (Loudness, JsonSummaryReadsBack)
     }
     EXPECT_GT (static_cast<double> (parsed["realTimeFactor"]), 0.0);
     EXPECT_TRUE (parsed["notes"].isArray());
+}
+
+// A script reading --json reads one object for every run, a refused one too, naming the same error
+// as the line on standard error.
+TEST (Json, ARefusedInputStillPrintsOneObjectNamingTheError)
+{
+    TemporaryFolder folder;
+    writeAudio (folder / "sine.wav", tones (2, 1.0, { { 997.0, 0.1 } }), rate, 24);
+    (folder / "notes.wav").replaceWithText ("not audio");
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const std::vector<Case> cases{
+        { "missing input", { folder.path ("absent.wav"), folder.path ("out.wav") } },
+        { "not audio", { folder.path ("notes.wav"), folder.path ("out.wav") } },
+        { "missing preset", { "--preset", folder.path ("absent.zlm2"), folder.path ("sine.wav"), folder.path ("out.wav") } },
+        { "unknown output suffix", { folder.path ("sine.wav"), folder.path ("out.xyz") } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto arguments = c.arguments;
+        arguments.insert (arguments.begin(), "--json");
+        const auto result = ToolProcess::run (arguments);
+        EXPECT_EQ (result.exitCode, 1) << result.err;
+        ASSERT_EQ (ToolProcess::lines (result.out).size(), 1u) << result.out;
+
+        const auto parsed = juce::JSON::parse (juce::String (result.out));
+        ASSERT_TRUE (parsed.isObject()) << result.out;
+        const auto error = parsed["error"].toString();
+        EXPECT_TRUE (error.isNotEmpty()) << result.out;
+        EXPECT_NE (result.err.find (error.toStdString()), std::string::npos) << result.err;
+        EXPECT_TRUE (parsed["input"].toString().isNotEmpty()) << result.out;
+        EXPECT_FALSE ((folder / "out.wav").exists());
+    }
+}
+
+// The speed is the whole job's, from its start to its last file closed; the processor's share is
+// the detail beside it.
+TEST (Json, RealTimeFactorIsTheWholeJobs)
+{
+    TemporaryFolder folder;
+    writeAudio (folder / "sine.wav", tones (2, 3.0, { { 997.0, 0.1 } }), rate, 24);
+
+    const auto result = ToolProcess::run ({ "--json", folder.path ("sine.wav"), folder.path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    const auto parsed = juce::JSON::parse (juce::String (result.out));
+    const auto job = static_cast<double> (parsed["jobSeconds"]);
+    const auto processing = static_cast<double> (parsed["processingSeconds"]);
+    EXPECT_GT (processing, 0.0);
+    EXPECT_GE (job, processing);
+    EXPECT_NEAR (static_cast<double> (parsed["realTimeFactor"]) * job, static_cast<double> (parsed["seconds"]), 1.0e-6);
+
+    const auto text = ToolProcess::run ({ folder.path ("sine.wav"), folder.path ("again.wav") });
+    EXPECT_TRUE (std::regex_search (text.out, std::regex ("rendered 3\\.00 s in [0-9.]+ s: [0-9.]+x real time \\(the "
+                                                          "processor [0-9.]+ s\\)")))
+        << text.out;
 }
