@@ -2,6 +2,14 @@
 # `Dravlen2Lite`; the format wrappers, the tests, the benchmarks and the renderer link that library
 # through `dravlen_link_shared_code` instead of compiling the JUCE modules again.
 
+# A cross build uses the build machine's JUCE: its CMake package names juceaide, a program that runs at
+# build time, and the modules are source code for any target. Debian installs it below the build
+# machine's multiarch folder, where a search for the target's packages does not look.
+if(CMAKE_CROSSCOMPILING AND NOT JUCE_DIR)
+    execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH
+                    OUTPUT_VARIABLE DRAVLEN_BUILD_MULTIARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(JUCE_DIR "/usr/lib/${DRAVLEN_BUILD_MULTIARCH}/cmake/JUCE-7.0.5")
+endif()
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codec and image libraries instead of bundling them.
