@@ -9,8 +9,13 @@ enum class SimdPath
     portable,
     sse2,
     avx2,
-    avx512
+    avx512,
+    neon
 };
+
+// Every path of every architecture, for tests and benchmarks that try each one this build and CPU run.
+constexpr SimdPath allSimdPaths[] = { SimdPath::portable, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512,
+                                      SimdPath::neon };
 
 // True when this build holds the path and the CPU runs it.
 bool isSimdPathAvailable (SimdPath path) noexcept;

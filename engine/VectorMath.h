@@ -58,5 +58,7 @@ const VectorMath& portableVectorMath() noexcept;
 const VectorMath& sse2VectorMath() noexcept;
 const VectorMath& avx2VectorMath() noexcept;
 const VectorMath& avx512VectorMath() noexcept;
+#elif defined(__aarch64__)
+const VectorMath& neonVectorMath() noexcept;
 #endif
 } // namespace dsp

@@ -87,6 +87,7 @@ void outputMeters (benchmark::State& state, SimdPath path)
     BENCHMARK_CAPTURE (stage, sse2, SimdPath::sse2);                                                                   \
     BENCHMARK_CAPTURE (stage, avx2, SimdPath::avx2);                                                                   \
     BENCHMARK_CAPTURE (stage, avx512, SimdPath::avx512);                                                               \
+    BENCHMARK_CAPTURE (stage, neon, SimdPath::neon);                                                                   \
     BENCHMARK_CAPTURE (stage, portable, SimdPath::portable)
 
 DRAVLEN_STAGE (transientSection);

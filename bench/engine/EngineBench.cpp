@@ -144,4 +144,5 @@ BENCHMARK (oracleEngine);
 BENCHMARK_CAPTURE (blockEngine, sse2, SimdPath::sse2)->Apply (blockArguments);
 BENCHMARK_CAPTURE (blockEngine, avx2, SimdPath::avx2)->Apply (blockArguments);
 BENCHMARK_CAPTURE (blockEngine, avx512, SimdPath::avx512)->Apply (blockArguments);
+BENCHMARK_CAPTURE (blockEngine, neon, SimdPath::neon)->Apply (blockArguments);
 BENCHMARK_CAPTURE (blockEngine, portable, SimdPath::portable)->Apply (blockArguments);

@@ -163,7 +163,7 @@ TEST (BlockEngine, OneBufferForBothChannelsRunsAsDualMono)
 // Asking for a path the CPU lacks gives the portable path rather than instructions it cannot run.
 TEST (BlockEngine, RunsOnlyAvailablePaths)
 {
-    for (const auto path : { SimdPath::portable, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512 })
+    for (const auto path : allSimdPaths)
     {
         SCOPED_TRACE (nameOf (path));
         const Engine engine (path);
@@ -173,5 +173,17 @@ TEST (BlockEngine, RunsOnlyAvailablePaths)
     EXPECT_TRUE (isSimdPathAvailable (SimdPath::portable));
     EXPECT_TRUE (isSimdPathAvailable (bestSimdPath()));
     EXPECT_EQ (Engine().getSimdPath(), bestSimdPath());
+}
+
+// A 64-bit ARM build carries the Advanced SIMD path and prefers it, as an x86 build prefers its widest unit;
+// no other architecture offers it.
+TEST (BlockEngine, ArmBuildsPreferAdvancedSimd)
+{
+#if defined(__aarch64__)
+    EXPECT_TRUE (isSimdPathAvailable (SimdPath::neon));
+    EXPECT_EQ (bestSimdPath(), SimdPath::neon);
+#else
+    EXPECT_FALSE (isSimdPathAvailable (SimdPath::neon));
+#endif
 }
 } // namespace

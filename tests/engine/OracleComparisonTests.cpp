@@ -30,7 +30,6 @@ namespace
 {
 constexpr double secondsPerCase = DRAVLEN_ORACLE_SECONDS_PER_CASE;
 constexpr int blockSizes[] = { 1, 7, 64, 512, 4096 };
-constexpr SimdPath allPaths[] = { SimdPath::portable, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512 };
 
 // A starting point and changes at shares of the render's length.
 struct Setting
@@ -217,7 +216,7 @@ TEST_P (BlockEngineAgainstOracle, MatchesWithinOneFloatUlp)
     const auto checkpoints = checkpointsFor (automation, input.size());
     const auto reference = renderOracle (input, c.sampleRate, automation, checkpoints);
 
-    for (const auto path : allPaths)
+    for (const auto path : allSimdPaths)
     {
         if (! isSimdPathAvailable (path))
             continue;

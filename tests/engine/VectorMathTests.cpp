@@ -14,7 +14,6 @@ using namespace dsp;
 
 namespace
 {
-constexpr SimdPath allPaths[] = { SimdPath::portable, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512 };
 
 // Double ULPs between two finite values of the same sign, or 0 for equal ones.
 double doubleUlpsApart (double a, double b)
@@ -36,7 +35,7 @@ TEST (VectorMath, ConversionsMatchStdMathWithinOneUlp)
                                       0.999999, 1.0, 1.5, 3.0e5, 1.0e6, 7.0e-5 });
     const auto decibels = padded ({ -150.0, -96.0, -40.0, -6.0, -1.0e-9, 0.0, 1.0e-9, 0.1, 6.0, 24.0, 120.0, 0.3 });
 
-    for (const auto path : allPaths)
+    for (const auto path : allSimdPaths)
     {
         if (! isSimdPathAvailable (path))
             continue;
@@ -105,7 +104,7 @@ TEST (VectorMath, LaneKernelsMatchThePerSampleBlocksBitForBit)
                                                                  : noise();
     }
 
-    for (const auto path : allPaths)
+    for (const auto path : allSimdPaths)
     {
         if (! isSimdPathAvailable (path))
             continue;
