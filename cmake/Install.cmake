@@ -74,7 +74,11 @@ function(dravlen_bundle_library soname)
     endforeach()
 endfunction()
 
-dravlen_bundle_library(libsleef.so.3 "${DRAVLEN_VST3_BINARY_DIR}" "${DRAVLEN_LV2_BINARY_DIR}" "${DRAVLEN_PORTABLE_LIBDIR}")
+# SLEEF only where the engine links it: the architectures with vector paths.
+if(SLEEF_LIBRARY)
+    dravlen_bundle_library(libsleef.so.3 "${DRAVLEN_VST3_BINARY_DIR}" "${DRAVLEN_LV2_BINARY_DIR}"
+                           "${DRAVLEN_PORTABLE_LIBDIR}")
+endif()
 dravlen_bundle_library(libFLAC.so.12 "${DRAVLEN_PORTABLE_LIBDIR}")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/packaging/install.sh" DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 
@@ -98,6 +102,9 @@ set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The target's Debian architecture, which in a cross build is not the build machine's.
+execute_process(COMMAND dpkg-architecture -t "${CMAKE_LIBRARY_ARCHITECTURE}" -qDEB_HOST_ARCH
+                OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 set(CPACK_PACKAGE_FILE_NAME "Dravlen2Lite-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 # Which components and which prefix depend on the package being made.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackPerGenerator.cmake")
