@@ -89,6 +89,18 @@ std::vector<std::string> environmentFor (const Options& options)
     return entries;
 }
 
+// In a cross build the tool runs under the emulator the test launcher names, a program and its arguments
+// separated by spaces; elsewhere, and on the target itself, directly.
+std::vector<std::string> emulatorCommand()
+{
+    std::vector<std::string> words;
+    std::istringstream command (
+        std::getenv ("DRAVLEN_TARGET_EMULATOR") != nullptr ? std::getenv ("DRAVLEN_TARGET_EMULATOR") : "");
+    for (std::string word; command >> word;)
+        words.push_back (word);
+    return words;
+}
+
 // The limit holds for this process only while the tool starts, which inherits it; a tool that
 // writes past it gets an error from the write rather than a signal.
 class FileSizeLimit
@@ -136,7 +148,8 @@ Result run (const std::vector<std::string>& arguments, const Options& options)
     const auto outPath = capture.path + "/out";
     const auto errPath = capture.path + "/err";
 
-    std::vector<std::string> words{ DRAVLEN_RENDER_TOOL };
+    auto words = emulatorCommand();
+    words.push_back (DRAVLEN_RENDER_TOOL);
     words.insert (words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)

@@ -21,7 +21,9 @@ for pair in "$@"; do
             missing=$(printf '%s\n' GetPluginFactory ModuleEntry ModuleExit | grep -vxF -f <(echo "$exported"))
             ;;
         program)
-            unexpected=$(grep -vE '@|^(_IO_stdin_used|__bss_start|_edata|_end)$|^_Z(N|NK|T[ISV]|ZN)?St' <<< "$exported")
+            # The linker's markers: __bss_start, _edata and _end everywhere, and on 64-bit ARM also
+            # __bss_start__, __bss_end__, _bss_end__ and __end__.
+            unexpected=$(grep -vE '@|^(_IO_stdin_used|__bss_start|__bss_start__|__bss_end__|_bss_end__|_edata|_end|__end__)$|^_Z(N|NK|T[ISV]|ZN)?St' <<< "$exported")
             missing=""
             ;;
         *)

@@ -15,12 +15,15 @@ TEST (Lv2Apply, RendersWhatTheRendererRenders)
     const auto rendered = scratch / "render.wav";
     TestAudio::writeSignal (input, 3);
 
+    if (juce::String (DRAVLEN_LV2APPLY).isEmpty())
+        GTEST_SKIP() << "no lv2apply built for the target of this cross build";
+
     ::setenv ("LV2_PATH", juce::File (DRAVLEN_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    ASSERT_EQ (TestAudio::run ({ "lv2apply", "-i", input.getFullPathName(), "-o", applied.getFullPathName(), "-c",
-                                 "transientsId", "75", "-c", "gainId", "-6", DRAVLEN_LV2_URI }),
+    ASSERT_EQ (TestAudio::runTarget ({ DRAVLEN_LV2APPLY, "-i", input.getFullPathName(), "-o", applied.getFullPathName(),
+                                       "-c", "transientsId", "75", "-c", "gainId", "-6", DRAVLEN_LV2_URI }),
                "");
-    ASSERT_EQ (TestAudio::run ({ DRAVLEN_RENDERER, "--quiet", "--float", "--set", "transientsId=75", "--set",
-                                 "gainId=-6", input.getFullPathName(), rendered.getFullPathName() }),
+    ASSERT_EQ (TestAudio::runTarget ({ DRAVLEN_RENDERER, "--quiet", "--float", "--set", "transientsId=75", "--set",
+                                       "gainId=-6", input.getFullPathName(), rendered.getFullPathName() }),
                "");
 
     const auto fromLv2 = TestAudio::read (applied);

@@ -37,6 +37,9 @@ juce::AudioBuffer<float> readRaw (const juce::File& file)
 // played through it, gives the renderer's sound for the two controls it sets.
 TEST (Lv2PipeWire, ReadmeFilterChainGivesTheRenderersSound)
 {
+    if (! DRAVLEN_NATIVE_HOSTS)
+        GTEST_SKIP() << "the build machine's PipeWire cannot load a plug-in built for another architecture";
+
     JuceScratchFolder scratch;
     const auto input = scratch / "input.wav";
     const auto rendered = scratch / "render.wav";
@@ -44,8 +47,8 @@ TEST (Lv2PipeWire, ReadmeFilterChainGivesTheRenderersSound)
     const auto recorded = scratch / "recorded.f32";
     // A second of silence around the sound: the one after it lets out what the plug-in still holds.
     TestAudio::writeSignal (input, 4, 1);
-    ASSERT_EQ (TestAudio::run ({ DRAVLEN_RENDERER, "--quiet", "--float", "--set", "transientsId=75", "--set",
-                                 "gainId=3", input.getFullPathName(), rendered.getFullPathName() }),
+    ASSERT_EQ (TestAudio::runTarget ({ DRAVLEN_RENDERER, "--quiet", "--float", "--set", "transientsId=75", "--set",
+                                       "gainId=3", input.getFullPathName(), rendered.getFullPathName() }),
                "");
     const auto fromRenderer = TestAudio::read (rendered);
     writeRaw (played, TestAudio::read (input));

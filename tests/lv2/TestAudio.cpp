@@ -53,6 +53,14 @@ juce::String run (const juce::StringArray& command, int timeoutMs)
     return process.getExitCode() == 0 ? juce::String() : command.joinIntoString (" ") + "\n" + output;
 }
 
+juce::String runTarget (const juce::StringArray& command, int timeoutMs)
+{
+    auto emulated = juce::StringArray::fromTokens (
+        juce::SystemStats::getEnvironmentVariable ("DRAVLEN_TARGET_EMULATOR", {}), false);
+    emulated.addArray (command);
+    return run (emulated, timeoutMs);
+}
+
 std::int64_t largestDistance (const juce::AudioBuffer<float>& a, int offset, const juce::AudioBuffer<float>& b,
                               int from, int to)
 {

@@ -15,6 +15,10 @@ juce::AudioBuffer<float> read (const juce::File& file);
 // Runs a program to its end; an empty answer when it exited with 0, else what went wrong.
 juce::String run (const juce::StringArray& command, int timeoutMs = 120000);
 
+// The same for a program built for the target, which in a cross build runs under the emulator the test
+// launcher names in $DRAVLEN_TARGET_EMULATOR.
+juce::String runTarget (const juce::StringArray& command, int timeoutMs = 240000);
+
 // The largest distance in float steps between a and b over b's frames [from, to) (to the end when to
 // is negative), b's frames starting at offset in a; -1 when a is too short.
 std::int64_t largestDistance (const juce::AudioBuffer<float>& a, int offset, const juce::AudioBuffer<float>& b,

@@ -15,14 +15,15 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Inside the throwaway root: the real install, load and remove.
+# Inside the throwaway root: the real install, load and remove. In a cross build the target's programs
+# run under the emulator the launcher names in $DRAVLEN_TARGET_EMULATOR.
 if [ "${DRAVLEN_INSIDE_THROWAWAY_ROOT:-}" = 1 ]; then
     deb=$(ls "$packages"/dravlen2lite_*.deb)
     dpkg -i "$deb" || { echo "FAIL: dpkg could not install the package"; exit 1; }
     DRAVLEN_HOST_VST3=/usr/lib/vst3/Dravlen2Lite.vst3 DRAVLEN_HOST_LV2=/usr/lib/lv2 LV2_PATH=/usr/lib/lv2 \
-        bash "$here/../support/with-display.sh" "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
+        bash "$here/../support/with-display.sh" ${DRAVLEN_TARGET_EMULATOR:-} "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
         fail "the installed plug-ins do not load"
-    /usr/bin/dravlen2lite-render --list-params > /dev/null || fail "the installed renderer does not run"
+    ${DRAVLEN_TARGET_EMULATOR:-} /usr/bin/dravlen2lite-render --list-params > /dev/null || fail "the installed renderer does not run"
     dpkg -r dravlen2lite || fail "dpkg could not remove the package"
     [ ! -e /usr/lib/vst3/Dravlen2Lite.vst3 ] || fail "removing the package left the VST3 behind"
     [ ! -e /usr/bin/dravlen2lite-render ] || fail "removing the package left the renderer behind"

@@ -25,10 +25,15 @@ fail() {
 
 "$unpacked/install.sh"
 
+# The target's programs run under the emulator in a cross build ($DRAVLEN_TARGET_EMULATOR), and the
+# target's own dynamic linker lists what a binary loads, as ldd asks it to.
+emulator=${DRAVLEN_TARGET_EMULATOR:-}
+loader=$(readelf -l "$HOME/.local/bin/dravlen2lite-render" | sed -nE 's/.*interpreter: ([^]]+)\]/\1/p')
+
 # Where the dynamic linker finds libsleef for a binary: from the installed copy, not /usr/lib.
 expect_bundled_sleef() {
     local binary=$1 expected_dir=$2 resolved
-    resolved=$(ldd "$binary" | awk '$1 == "libsleef.so.3" { print $3 }')
+    resolved=$($emulator "$loader" --list "$binary" | awk '$1 == "libsleef.so.3" { print $3 }')
     echo "$(basename "$binary"): libsleef.so.3 => $resolved"
     [ "$(realpath "$(dirname "$resolved")")" = "$(realpath "$expected_dir")" ] || fail "$binary takes libsleef from $resolved, not from $expected_dir"
 }
@@ -44,10 +49,10 @@ expect_bundled_sleef "$HOME/.local/bin/Dravlen2Lite" "$HOME/.local/lib/dravlen2l
 [ "$(ls "$HOME/.local/share/ZLM/presets/Dravlen2Lite/"*.zlm2 | wc -l)" -eq 9 ] || fail "the factory presets are not in the user's folder"
 grep -qx "Exec=$HOME/.local/bin/Dravlen2Lite" "$HOME/.local/share/applications/com.zolmerton.Dravlen2Lite.desktop" ||
     fail "the menu entry does not name the installed program"
-"$HOME/.local/bin/dravlen2lite-render" --list-params > /dev/null || fail "the installed renderer does not run"
+$emulator "$HOME/.local/bin/dravlen2lite-render" --list-params > /dev/null || fail "the installed renderer does not run"
 
 DRAVLEN_HOST_VST3="$HOME/.vst3/Dravlen2Lite.vst3" DRAVLEN_HOST_LV2="$HOME/.lv2" \
-    LV2_PATH="$HOME/.lv2" bash "$(dirname "$0")/../support/with-display.sh" "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
+    LV2_PATH="$HOME/.lv2" bash "$(dirname "$0")/../support/with-display.sh" $emulator "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
     fail "the installed plug-ins do not load"
 
 "$unpacked/install.sh" --uninstall
