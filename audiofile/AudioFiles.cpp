@@ -7,9 +7,9 @@ namespace AudioFiles
 {
 namespace
 {
-juce::String bitDepthName (int bits)
+juce::String bitDepthName (const OutputFormat& output)
 {
-    return bits == floatBits ? "32-bit float" : juce::String (bits) + "-bit";
+    return juce::String (output.bitsPerSample) + (output.floatingPoint ? "-bit float" : "-bit");
 }
 
 // "FLAC" rather than the framework's "FLAC file".
@@ -103,7 +103,7 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
 }
 
 Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, const juce::File& target,
-                                          const juce::String& role, int inputBitsPerSample, bool floatSamples)
+                                          const juce::String& role, const SampleRequest& samples)
 {
     const auto name = role + " \"" + target.getFullPathName() + "\"";
     auto* format = manager.findFormatForFileExtension (target.getFileExtension());
@@ -112,12 +112,19 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
         return Outcome<OutputFormat>::failure ("cannot tell the format of " + name + " from its suffix; use "
                                                + knownSuffixes (manager));
 
-    const OutputFormat output{ format, floatSamples ? floatBits : inputBitsPerSample };
+    const auto bits = samples.floatSamples ? floatBits : samples.bits > 0 ? samples.bits : samples.inputBits;
+    const auto floatingPoint = samples.floatSamples || (samples.bits == 0 && bits == floatBits);
+    const OutputFormat output{ format, bits, floatingPoint, samples.dither && bits <= deepestDitheredBits };
 
-    if (! format->getPossibleBitDepths().contains (output.bitsPerSample))
+    // 32-bit samples are written as floating point, which only WAV holds.
+    const auto isWav = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr;
+    const auto holds = format->getPossibleBitDepths().contains (bits) && (floatingPoint ? isWav : bits < floatBits);
+
+    if (! holds)
     {
-        const auto cause = floatSamples ? juce::String ("--float asks for 32-bit float samples")
-                                        : "the input has " + juce::String (inputBitsPerSample) + "-bit samples";
+        const auto cause = samples.floatSamples ? juce::String ("--float asks for 32-bit float samples")
+                           : samples.bits > 0   ? "--bits asks for " + juce::String (bits) + "-bit integer samples"
+                                                : "the input has " + juce::String (bits) + "-bit samples";
         return Outcome<OutputFormat>::failure (cause + ", which " + shortName (*format) + " cannot hold (it holds "
                                                + depthsList (format->getPossibleBitDepths()) + "); write the " + role
                                                + " as .wav instead");
@@ -128,7 +135,7 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
 
 juce::String describe (const OutputFormat& output)
 {
-    return bitDepthName (output.bitsPerSample) + " " + shortName (*output.format);
+    return bitDepthName (output) + " " + shortName (*output.format);
 }
 } // namespace AudioFiles
 

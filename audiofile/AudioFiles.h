@@ -28,15 +28,29 @@ inline constexpr double highestSampleRate = 100000000.0;
 // The one depth stored as floating point (in WAV).
 inline constexpr int floatBits = 32;
 
+// The deepest integers dither is added to: below that, rounding error lies under any converter's noise.
+inline constexpr int deepestDitheredBits = 16;
+
 struct OutputFormat
 {
     juce::AudioFormat* format = nullptr;
-    int bitsPerSample = 0; // 32 means floating point: only WAV holds it
+    int bitsPerSample = 0;
+    bool floatingPoint = false; // 32-bit float: only WAV holds it
+    bool dither = false;        // TPDF dither where rounding to the integers changes a sample
 };
 
-// The format named by the target's suffix, at the input's bit depth or, asked for, 32-bit float.
+// How an output's samples are to be stored, as asked.
+struct SampleRequest
+{
+    int inputBits = 0; // the depth an output keeps unless told otherwise; 32 follows as float
+    int bits = 0;      // an integer depth asked for, or 0
+    bool floatSamples = false;
+    bool dither = true; // applies to depths of 16 bits and fewer
+};
+
+// The format named by the target's suffix, at the depth asked for, or else the input's.
 Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, const juce::File& target,
-                                          const juce::String& role, int inputBitsPerSample, bool floatSamples);
+                                          const juce::String& role, const SampleRequest& samples);
 
 // "24-bit WAV", "32-bit float WAV".
 juce::String describe (const OutputFormat& output);

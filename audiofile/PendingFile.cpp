@@ -206,7 +206,10 @@ Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_p
 }
 
 // Integers at the reader's exact scale: value * 2^(bits-1), rounded, limited to the format's
-// range, placed in the top bits as the framework's writers take them.
+// range, placed in the top bits as the framework's writers take them. With dither, a block whose
+// samples all lie on the integers already (silence, an untouched integer input) is written as it
+// is; any other gets TPDF dither of one step either way before rounding, so the rounding error is
+// noise independent of the signal instead of its distortion.
 void PendingAudioFile::toIntegers (const juce::AudioBuffer<float>& block)
 {
     const auto bits = format.bitsPerSample;
@@ -217,6 +220,15 @@ void PendingAudioFile::toIntegers (const juce::AudioBuffer<float>& block)
     integers.resize (static_cast<size_t> (block.getNumChannels()) * length);
     channels.resize (static_cast<size_t> (block.getNumChannels()));
 
+    auto exact = true;
+    for (int channel = 0; channel < block.getNumChannels() && exact && format.dither; ++channel)
+    {
+        const auto* in = block.getReadPointer (channel);
+        for (size_t i = 0; i < length && exact; ++i)
+            exact = std::nearbyint (static_cast<double> (in[i]) * scale) == static_cast<double> (in[i]) * scale;
+    }
+    const auto dithering = format.dither && ! exact;
+
     for (int channel = 0; channel < block.getNumChannels(); ++channel)
     {
         const auto* in = block.getReadPointer (channel);
@@ -224,7 +236,8 @@ void PendingAudioFile::toIntegers (const juce::AudioBuffer<float>& block)
         channels[(size_t)channel] = out;
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            const auto value = std::nearbyint (static_cast<double> (in[i]) * scale);
+            const auto scaled = static_cast<double> (in[i]) * scale;
+            const auto value = std::nearbyint (dithering ? scaled + dither.next() : scaled);
             const auto limited = std::isnan (value) ? 0.0 : std::clamp (value, lowest, highest);
             out[i] = static_cast<int> (static_cast<juce::uint32> (static_cast<juce::int32> (limited)) << shift);
         }
@@ -234,7 +247,7 @@ void PendingAudioFile::toIntegers (const juce::AudioBuffer<float>& block)
 juce::Result PendingAudioFile::write (const juce::AudioBuffer<float>& block)
 {
     auto written = false;
-    if (format.bitsPerSample == AudioFiles::floatBits)
+    if (format.floatingPoint)
         written = writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples());
     else
     {

@@ -5,6 +5,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,10 +72,27 @@ private:
 
     void toIntegers (const juce::AudioBuffer<float>& block);
 
+    // Triangular noise from -1 to 1 step, the difference of two uniform values; the same sequence
+    // for every file, so a render can be repeated exactly.
+    struct TriangularNoise
+    {
+        std::uint64_t state = 0x9E3779B97F4A7C15ull;
+
+        double next() noexcept
+        {
+            state ^= state >> 12;
+            state ^= state << 25;
+            state ^= state >> 27;
+            const auto bits = state * 2685821657736338717ull;
+            return static_cast<double> (bits >> 32) * 0x1p-32 - static_cast<double> (bits & 0xFFFFFFFFull) * 0x1p-32;
+        }
+    };
+
     std::shared_ptr<PendingFile> file;
     AudioFiles::OutputFormat format;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     std::vector<int> integers;
+    TriangularNoise dither;
     std::vector<const int*> channels;
 };
 

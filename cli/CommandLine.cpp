@@ -116,7 +116,8 @@ namespace CommandLine
 namespace
 {
 const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q", "--json" };
-const juce::StringArray valueOptions{ "--set", "--preset", "--block", "--plot", "--write-input", "-o", "-j" };
+const juce::StringArray valueOptions{ "--set",  "--preset", "--block", "--plot", "--write-input",
+                                      "--bits", "--dither", "-o",     "-j" };
 const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
 std::optional<int> readWholeNumber (const juce::String& text, int highest)
@@ -172,6 +173,24 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
     if (option == "-j")
         return readWholeNumberInto (request.jobs, option, value, RenderRequest::maxJobs, "a number of workers");
 
+    if (option == "--bits")
+    {
+        if (value == "32")
+            return "--bits 32: 32-bit samples are written as floating point; use --float";
+        if (! juce::StringArray{ "8", "16", "24" }.contains (value))
+            return "--bits " + value + " is not an integer sample depth; it takes 8, 16 or 24";
+        request.outputBits = value.getIntValue();
+        return {};
+    }
+
+    if (option == "--dither")
+    {
+        if (value != "tpdf" && value != "none")
+            return "--dither " + value + " is not a kind of dither; it takes tpdf or none";
+        request.dither = value == "tpdf";
+        return {};
+    }
+
     if (value.isEmpty())
         return option + (option == "-o" ? " needs a folder" : " needs a file name");
 
@@ -206,6 +225,8 @@ juce::String checkBatch (RenderRequest& request, const juce::StringArray& positi
 
 juce::String checkPositionals (RenderRequest& request, const juce::StringArray& positionals)
 {
+    if (request.floatOutput && request.outputBits > 0)
+        return "--float and --bits both choose the output's samples; give one of them";
     if (request.outputFolder.isNotEmpty())
         return checkBatch (request, positionals);
     if (request.jobs > 0)
@@ -315,8 +336,9 @@ juce::String helpText()
 Runs audio through the Dravlen 2 Lite processor, block by block, exactly as a host would.
 INPUT and OUTPUT are WAV, AIFF or FLAC files; the output format follows OUTPUT's suffix
 (.wav, .aif/.aiff, .flac). Mono or stereo input; the output has the input's channels, rate
-and bit depth. The output is written in full to a hidden file beside it and only then moved
-into place, so a failed render leaves an existing OUTPUT untouched.
+and, unless --bits or --float says otherwise, bit depth. The output is written in full to a
+hidden file beside it and only then moved into place, so a failed render leaves an existing
+OUTPUT untouched.
 
 Options:
   --set ID=VALUE       set a parameter in real units; repeatable, a later one wins.
@@ -324,6 +346,9 @@ Options:
   --preset FILE        load a preset file (.{presetSuffix}) first; --set then overrides it
   --block N            block size handed to the processor (default {defaultBlock}, 1 to {maxBlock})
   --float              write 32-bit floating-point samples (WAV output only)
+  --bits N             write N-bit integer samples: 8, 16 or 24
+  --dither KIND        tpdf (the default) or none: TPDF dither where 16 or fewer bits are
+                       written and a sample does not fall on the integers already
   --demo               render the built-in demo signal instead of INPUT
                        ({demoSeconds} s of drums, bass and pad, stereo, {demoRate} Hz, {demoBits}-bit)
   --write-input FILE   with --demo: save the demo signal itself too

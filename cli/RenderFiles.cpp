@@ -76,10 +76,10 @@ juce::Result checkTarget (const NamedFile& target, const std::vector<NamedFile>&
     return juce::Result::ok();
 }
 
-Outcome<OutputPlan::AudioTarget> audioTarget (const NamedFile& target, juce::AudioFormatManager& formats, int bits,
-                                              bool floatSamples)
+Outcome<OutputPlan::AudioTarget> audioTarget (const NamedFile& target, juce::AudioFormatManager& formats,
+                                              const AudioFiles::SampleRequest& samples)
 {
-    const auto format = AudioFiles::chooseOutputFormat (formats, target.file, target.role, bits, floatSamples);
+    const auto format = AudioFiles::chooseOutputFormat (formats, target.file, target.role, samples);
     if (! format.succeeded())
         return Outcome<OutputPlan::AudioTarget>::failure (format.getError());
     return OutputPlan::AudioTarget{ target.file, *format };
@@ -101,12 +101,14 @@ Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input
     if (input.file != juce::File())
         taken.push_back ({ "INPUT", input.file });
 
+    const AudioFiles::SampleRequest samples{ input.bitsPerSample, request.outputBits, request.floatOutput,
+                                            request.dither };
     const NamedFile output{ "OUTPUT", FilePaths::resolve (request.outputPath) };
     if (const auto checked = checkTarget (output, taken); checked.failed())
         return fail (checked.getErrorMessage());
     taken.push_back (output);
 
-    auto outputTarget = audioTarget (output, formats, input.bitsPerSample, request.floatOutput);
+    auto outputTarget = audioTarget (output, formats, samples);
     if (! outputTarget.succeeded())
         return fail (outputTarget.getError());
 
@@ -128,7 +130,7 @@ Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input
         const NamedFile copy{ "--write-input file", FilePaths::resolve (request.demoCopyPath) };
         if (const auto checked = checkTarget (copy, taken); checked.failed())
             return fail (checked.getErrorMessage());
-        auto copyTarget = audioTarget (copy, formats, input.bitsPerSample, request.floatOutput);
+        auto copyTarget = audioTarget (copy, formats, samples);
         if (! copyTarget.succeeded())
             return fail (copyTarget.getError());
         plan.demoCopy = *copyTarget;

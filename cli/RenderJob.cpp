@@ -137,7 +137,7 @@ juce::StringArray renderNotes (const InputSignal& input, const OutputPlan& plan,
                    + "as silence; the levels are those of the other samples");
 
     const auto clipped = outputLevels.samplesBeyondFullScale();
-    if (clipped > 0 && plan.output.format.bitsPerSample != AudioFiles::floatBits)
+    if (clipped > 0 && ! plan.output.format.floatingPoint)
         notes.add (juce::String (clipped) + " output samples lie beyond full scale and are clipped in the "
                    + AudioFiles::describe (plan.output.format) + " file; lower " + ParameterIds::gain
                    + " or use --float");

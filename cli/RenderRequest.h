@@ -40,6 +40,8 @@ struct RenderRequest
     std::vector<ParameterSettings::Setting> settings; // in the order given: a later one wins
     int blockSize = defaultBlockSize;
     bool floatOutput = false;
+    int outputBits = 0;  // an integer depth asked for; 0 keeps the input's
+    bool dither = true;  // TPDF dither where 16 or fewer bits are written
     bool quiet = false;
     bool json = false;
 };

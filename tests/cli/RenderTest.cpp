@@ -123,16 +123,18 @@ TEST_P (RenderFormats, KeepBitDepthOrGoFloat)
     ASSERT_EQ (output.samples.getNumChannels(), 2);
     ASSERT_EQ (output.samples.getNumSamples(), input.samples.getNumSamples());
 
-    // The samples are the render's, rounded to the output's depth.
+    // The samples are the render's, rounded to the output's depth; at 16 bits and fewer after TPDF
+    // dither of less than a step either way.
     const auto expected = renderDirectly (input.samples, sampleRate, 512, {});
     const auto step = format.outputIsFloat ? 0.0f : 1.0f / static_cast<float> (1 << (format.outputBits - 1));
+    const auto tolerance = step * (format.outputBits <= 16 ? 1.5f : 1.0f);
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < expected.getNumSamples(); ++i)
         {
             // An integer file holds nothing beyond full scale.
             const auto held = format.outputIsFloat ? expected.getSample (channel, i)
                                                    : juce::jlimit (-1.0f, 1.0f, expected.getSample (channel, i));
-            ASSERT_NEAR (output.samples.getSample (channel, i), held, step) << "sample " << i;
+            ASSERT_NEAR (output.samples.getSample (channel, i), held, tolerance) << "sample " << i;
         }
 }
 
