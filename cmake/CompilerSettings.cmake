@@ -1,6 +1,19 @@
 # Results must not depend on the compiler's target: no fused multiply-adds, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# Every function and object in a section of its own, so the linker keeps only what a binary reaches:
+# each binary compiles all of JUCE's modules in but uses a small part of them. Neither changes the
+# code generated for a function, only where it is placed.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+# The hardening a distribution's packages carry: checked string and memory functions where the
+# compiler knows the sizes (it needs optimisation), and relocations resolved and made read-only at
+# load time. Sanitizers check memory themselves and do it better unfortified.
+if(NOT DRAVLEN_SANITIZE)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
+add_link_options(-Wl,-z,relro -Wl,-z,now)
+
 if(DRAVLEN_SANITIZE)
     string(REPLACE ";" "," _dravlen_sanitizers "${DRAVLEN_SANITIZE}")
     add_compile_options(-fsanitize=${_dravlen_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
