@@ -38,6 +38,18 @@ install(DIRECTORY "${DRAVLEN_LV2_BUNDLE}" DESTINATION "${DRAVLEN_INSTALL_LV2DIR}
 install(TARGETS Dravlen2Lite_VST3 LIBRARY DESTINATION "${DRAVLEN_VST3_BINARY_DIR}")
 install(TARGETS Dravlen2Lite_LV2 LIBRARY DESTINATION "${DRAVLEN_LV2_BINARY_DIR}")
 install(TARGETS Dravlen2Lite_Standalone dravlen2lite-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped binary keeps the compiler's version notes (.comment), which nothing reads at run time;
+# distributions strip them too.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(binary \"${DRAVLEN_VST3_BINARY_DIR}/$<TARGET_FILE_NAME:Dravlen2Lite_VST3>\"
+                       \"${DRAVLEN_LV2_BINARY_DIR}/$<TARGET_FILE_NAME:Dravlen2Lite_LV2>\"
+                       \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:Dravlen2Lite_Standalone>\"
+                       \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:dravlen2lite-render>\")
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 
 # A plug-in binary looks for its libraries in its own folder first, and the programs in the archive's
 # library folder: where the portable archive puts them. Elsewhere those folders hold none, and the
@@ -53,11 +65,31 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/com.zolmerton.Dravlen2Lite.deskto
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/com.zolmerton.Dravlen2Lite.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${PROJECT_SOURCE_DIR}/packaging/dravlen2lite-render.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# The licence, and the licence notices of the two fonts embedded in the editor, taken from the font
-# packages the build embeds them from.
-install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# Manual pages and the changelog go compressed, as a distribution installs them. They are compressed
+# when the project is configured (and again whenever one of them changes), without a time stamp, so
+# the same source makes the same package.
+function(dravlen_install_compressed source destination)
+    get_filename_component(name "${source}" NAME)
+    set(compressed "${PROJECT_BINARY_DIR}/compressed/${name}.gz")
+    file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/compressed")
+    execute_process(COMMAND gzip -9nc "${source}" OUTPUT_FILE "${compressed}" COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    install(FILES "${compressed}" DESTINATION "${destination}" ${ARGN})
+endfunction()
+
+dravlen_install_compressed("${PROJECT_SOURCE_DIR}/packaging/dravlen2lite-render.1" "${CMAKE_INSTALL_MANDIR}/man1")
+dravlen_install_compressed("${PROJECT_SOURCE_DIR}/packaging/Dravlen2Lite.1" "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The copyright notices of everything the binaries carry, and the changelog; the package is made by
+# the product's own makers, so its changelog is the product's (a native package's changelog.gz).
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+dravlen_install_compressed("${PROJECT_SOURCE_DIR}/packaging/changelog" "${CMAKE_INSTALL_DOCDIR}")
+
+# The licence itself beside the archive's files; a Debian system has it in /usr/share/common-licenses,
+# which the copyright file names. The licence notices of the two fonts embedded in the editor, taken
+# from the font packages the build embeds them from, go into both.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT portable EXCLUDE_FROM_ALL)
 install(FILES /usr/share/doc/fonts-roboto-unhinted/copyright
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/fonts" RENAME Roboto-Condensed.copyright)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright
@@ -86,9 +118,16 @@ set(CPACK_PACKAGE_NAME "dravlen2lite")
 set(CPACK_PACKAGE_VENDOR "Zolmerton")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Stereo dynamics processor: transient shaper, multiband and parallel compression")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Dravlen 2 Lite as VST3 and LV2 plug-ins, a standalone application and the dravlen2lite-render\n"
-    "command-line renderer, with its factory presets.")
+# One string, its lines as the control file shows them (a Debian description line holds at most 80
+# characters; "." is an empty line).
+set(CPACK_PACKAGE_DESCRIPTION "\
+Dravlen 2 Lite is a stereo dynamics processor: a transient shaper, a four-band
+compressor and a parallel compressor, then the output gain, each stage with its
+own switch, and a master switch that cross-fades without clicks.
+.
+This package holds the VST3 and LV2 plug-ins, a standalone application for JACK
+and ALSA, the dravlen2lite-render command-line renderer and nine factory
+presets.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DRAVLEN_WEBSITE}")
 set(CPACK_PACKAGE_CONTACT "Zolmerton <plugins@zolmerton.com>")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
@@ -105,6 +144,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The target's Debian architecture, which in a cross build is not the build machine's.
 execute_process(COMMAND dpkg-architecture -t "${CMAKE_LIBRARY_ARCHITECTURE}" -qDEB_HOST_ARCH
                 OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# dpkg-shlibdeps finds the libraries the binaries link; these are the ones they open while running.
+# - libX11 and libXext: JUCE opens them for every window and opens none without them (the three
+#   editors); the editor's text is drawn in a system sans-serif face that JUCE finds through the
+#   folders fontconfig's configuration lists, so that configuration and a face it can choose.
+# - libXcursor, libXinerama, libXrandr: opened with libX11 when present, for the editor's cursors and
+#   the screens' layout and scale; a window opens without them.
+# - libjack: the Standalone's JACK device, opened when it starts; ALSA serves without it.
+# - xdg-utils: the full-version link opens the browser through xdg-open.
+# - zenity or kdialog: the preset dialogs are the desktop's own when one is there, JUCE's otherwise.
+# (JUCE opens libXss only when a program switches the screen saver off, which none of these does,
+# and libcurl not at all: it is built without.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, fontconfig-config, fonts-dejavu-core | fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libxcursor1, libxinerama1, libxrandr2, libjack-jackd2-0 | libjack0, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog")
 set(CPACK_PACKAGE_FILE_NAME "Dravlen2Lite-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 # Which components and which prefix depend on the package being made.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackPerGenerator.cmake")

@@ -9,7 +9,7 @@ cross_arch=${1:-}
 
 packages=(
     build-essential cmake pkg-config ccache
-    dpkg-dev file
+    dpkg-dev file lintian
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev

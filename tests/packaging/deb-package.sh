@@ -41,8 +41,10 @@ for path in \
     "/usr/share/ZLM/presets/Dravlen2Lite/Punchy Drums.zlm2" \
     /usr/share/applications/com.zolmerton.Dravlen2Lite.desktop \
     /usr/share/icons/hicolor/scalable/apps/com.zolmerton.Dravlen2Lite.svg \
-    /usr/share/man/man1/dravlen2lite-render.1 \
-    /usr/share/doc/dravlen2lite/LICENSE \
+    /usr/share/man/man1/dravlen2lite-render.1.gz \
+    /usr/share/man/man1/Dravlen2Lite.1.gz \
+    /usr/share/doc/dravlen2lite/copyright \
+    /usr/share/doc/dravlen2lite/changelog.gz \
     /usr/share/doc/dravlen2lite/fonts/Roboto-Condensed.copyright \
     /usr/share/doc/dravlen2lite/fonts/DejaVu-Sans.copyright; do
     grep -qxF "$path" <<< "$contents" || fail "the package lacks $path"

@@ -23,6 +23,8 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Everything in the home before the installation: afterwards only what the user made may be added.
+before=$(find "$HOME" | sort)
 "$unpacked/install.sh"
 
 # The target's programs run under the emulator in a cross build ($DRAVLEN_TARGET_EMULATOR), and the
@@ -55,8 +57,24 @@ DRAVLEN_HOST_VST3="$HOME/.vst3/Dravlen2Lite.vst3" DRAVLEN_HOST_LV2="$HOME/.lv2" 
     LV2_PATH="$HOME/.lv2" bash "$(dirname "$0")/../support/with-display.sh" $emulator "$host_tests" --gtest_filter='Formats/PluginHost.*' ||
     fail "the installed plug-ins do not load"
 
+# The user saves a preset of their own and changes a factory preset; an update keeps both.
+presets="$HOME/.local/share/ZLM/presets/Dravlen2Lite"
+printf 'Dravlen2Lite\n1\ngainId\n0.25\n' > "$presets/My Own.zlm2"
+printf 'Dravlen2Lite\n1\ngainId\n0.75\n' > "$presets/Punchy Drums.zlm2"
+"$unpacked/install.sh" > /dev/null
+grep -qx 0.75 "$presets/Punchy Drums.zlm2" || fail "an update replaced the user's change of a factory preset"
+
+# Uninstalling leaves the home as it was but for what the user made: their two presets and the
+# folders that hold them.
 "$unpacked/install.sh" --uninstall
-[ -z "$(find "$HOME/.vst3" "$HOME/.lv2" -mindepth 1)" ] || fail "uninstalling left plug-ins behind"
+made_by_user=$(printf '%s\n' "$HOME/.local" "$HOME/.local/share" "$HOME/.local/share/ZLM" "$HOME/.local/share/ZLM/presets" \
+    "$presets" "$presets/My Own.zlm2" "$presets/Punchy Drums.zlm2")
+expected=$(printf '%s\n%s\n' "$before" "$made_by_user" | sort -u)
+left=$(find "$HOME" | sort)
+if [ "$left" != "$expected" ]; then
+    fail "uninstalling left the home different from before but for the user's presets:"
+    diff <(echo "$expected") <(echo "$left") | sed 's/^/    /' || true
+fi
 [ ! -e "$HOME/.local/bin/dravlen2lite-render" ] || fail "uninstalling left the renderer behind"
 
 exit $((failures > 0))
