@@ -67,7 +67,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     , multibandPowerButton (p.getParameterManager(), ParameterIds::multibandPower)
     , parallelPowerButton (p.getParameterManager(), ParameterIds::parallelPower)
     , gainControl (&p.getParameterManager(), ParameterIds::gain, {})
-    , peakMeter (&p.getMeterSource())
+    , peakMeter (services.meterSource != nullptr ? services.meterSource : &p.getMeterSource())
     , waveforms (Palette::inputWaveform, Palette::outputWaveform)
     , zoomSetting (zoomServices.settingsFile)
     , showMenu (std::move (zoomServices.showMenu))

@@ -78,6 +78,8 @@ void Lv2Plugin::connect (std::uint32_t port, void* data) noexcept
         follower.connect (port - PortLayout::firstParameter, static_cast<const float*> (data));
     else if (port == PortLayout::enabled)
         enabledPort = static_cast<const float*> (data);
+    else if (PortLayout::isMeter (port))
+        meterPorts.connect (port - PortLayout::firstMeter, static_cast<float*> (data));
 }
 
 // Without an lv2:enabled port connected the effect always runs.
@@ -130,6 +132,8 @@ void Lv2Plugin::run (std::uint32_t numFrames) noexcept
 
         done += static_cast<std::uint32_t> (n);
     }
+
+    meterPorts.publish (processor->getMeterSource());
 }
 
 LV2_State_Status Lv2Plugin::save (LV2_State_Store_Function store, LV2_State_Handle handle)

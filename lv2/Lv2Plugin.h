@@ -2,6 +2,7 @@
 
 #include "core/DravlenProcessor.h"
 #include "lv2/BypassFade.h"
+#include "lv2/MeterPorts.h"
 #include "lv2/PortFollower.h"
 
 #include <lv2/core/lv2.h>
@@ -15,7 +16,8 @@
 // the host's ports. Audio runs in blocks of at most the host's announced maximum length, so a host
 // that runs longer blocks than it announced (or announces none) is served in pieces. The ports may
 // share buffers in any way LV2 allows (in place, crossed, an output on the other input): the input
-// is copied aside before any output is written.
+// is copied aside before any output is written. After each run the meter's output ports hold what
+// the editor's meter would show (MeterPorts.h).
 class Lv2Plugin
 {
 public:
@@ -53,5 +55,6 @@ private:
     // Where a block is processed: the inputs copied aside, maxBlockSize frames each.
     juce::AudioBuffer<float> scratch;
     const float* enabledPort = nullptr;
+    MeterPorts::Outputs meterPorts;
     juce::MidiBuffer noMidi;
 };

@@ -1,9 +1,34 @@
 #include "lv2/Lv2Ui.h"
 
-Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
-    : processor (plugin.getProcessor())
-    , host (hostToUse)
-    , editor (processor.createEditorIfNeeded())
+#include "editor/DravlenEditor.h"
+
+namespace
+{
+constexpr const char* windowTitle = "Dravlen 2 Lite";
+
+std::unique_ptr<DravlenProcessor> mirrorUnless (const Lv2Plugin* instance)
+{
+    return instance == nullptr ? std::make_unique<DravlenProcessor>() : nullptr;
+}
+
+// The instance's own editor, or the editor on the mirror with the meter read from the ports.
+std::unique_ptr<juce::AudioProcessorEditor> makeEditor (DravlenProcessor& processor, bool mirrored,
+                                                        const dsp::PeakMeterDataSource& meterPorts)
+{
+    if (! mirrored)
+        return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
+
+    EditorServices services;
+    services.meterSource = &meterPorts;
+    return std::make_unique<DravlenEditor> (processor, std::move (services));
+}
+} // namespace
+
+Lv2Ui::Lv2Ui (Lv2Plugin* instance, const Host& hostToUse)
+    : host (hostToUse)
+    , mirror (mirrorUnless (instance))
+    , processor (instance != nullptr ? instance->getProcessor() : *mirror)
+    , editor (makeEditor (processor, mirror != nullptr, meterReadings))
     , ports (
           parametersInPortOrder (processor),
           [this] (std::uint32_t port, float value) { host.write (host.controller, port, sizeof (float), 0, &value); },
@@ -11,10 +36,13 @@ Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
           {
               if (host.touch != nullptr)
                   host.touch->touch (host.touch->handle, port, touched);
-          })
+          },
+          // The instance's values may be news to the host; the mirror's are the host's own.
+          mirror != nullptr ? PortWriter::Start::waitForHost : PortWriter::Start::tellHostEveryValue)
 {
     loop->windowOpened();
     setOpaque (true);
+    setName (windowTitle);
 
     if (editor != nullptr)
     {
@@ -24,13 +52,17 @@ Lv2Ui::Lv2Ui (Lv2Plugin& plugin, const Host& hostToUse)
     }
 
     fitEditor();
-    addToDesktop (0, host.parentWindow);
-    setVisible (true);
+
+    if (host.parentWindow != nullptr)
+    {
+        addToDesktop (0, host.parentWindow);
+        setVisible (true);
+    }
 }
 
 // The window goes while this thread still runs the messages: once the shared loop is handed back
 // to the background thread (when the host's call that destroys it ends), nothing of the window may
-// be left for it to paint.
+// be left for it to paint. The editor goes before the mirror it shows.
 Lv2Ui::~Lv2Ui()
 {
     if (editor != nullptr)
@@ -44,23 +76,60 @@ Lv2Ui::~Lv2Ui()
     loop->windowClosed();
 }
 
+LV2UI_Widget Lv2Ui::getWidget() noexcept
+{
+    return host.parentWindow != nullptr ? getWindowHandle() : nullptr;
+}
+
 void Lv2Ui::portEvent (std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format, const void* buffer)
 {
     // Format 0 is a control port's plain float.
-    if (format == 0 && bufferSize == sizeof (float) && buffer != nullptr)
-        ports.portChanged (port, *static_cast<const float*> (buffer));
+    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr)
+        return;
+
+    const auto value = *static_cast<const float*> (buffer);
+
+    if (mirror != nullptr)
+        meterReadings.portChanged (port, value);
+
+    ports.portChanged (port, value);
 }
 
 int Lv2Ui::idle()
 {
     loop->runPending();
     ports.flush();
-    return 0;
+    return closedByUser ? 1 : 0;
+}
+
+void Lv2Ui::show()
+{
+    if (host.parentWindow != nullptr)
+        return;
+
+    closedByUser = false;
+    if (! isOnDesktop())
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton
+                      | juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowAppearsOnTaskbar);
+    setVisible (true);
+    toFront (true);
+}
+
+void Lv2Ui::hide()
+{
+    if (host.parentWindow == nullptr)
+        removeFromDesktop();
 }
 
 void Lv2Ui::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
+
+// The window's close button: the host learns it at its next idle call, and hides the window then.
+void Lv2Ui::userTriedToCloseWindow()
+{
+    closedByUser = true;
 }
 
 // A zoom changes the editor's transform, which the framework announces as neither a move nor a

@@ -25,8 +25,9 @@
 //   belong to the host's audio thread; activate, save and restore come on a host thread while run
 //   does not, and reach the processor's state only through the parameter tree's lock and the
 //   parameters' atomics, which the message thread and an open window use as well.
-// - The window (UiEntry.cpp) reaches the processor through instance-access, on the host's UI thread,
-//   holding the loop in each call; the host destroys it before the instance.
+// - The window (UiEntry.cpp) runs on the host's UI thread, holding the loop in each call. Where the
+//   host gives instance-access it shows this processor, and the host destroys it before the
+//   instance; otherwise it knows the instance only by its ports, as a host in another process has it.
 namespace
 {
 PluginInstance& instanceOf (LV2_Handle handle) noexcept

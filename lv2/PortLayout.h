@@ -17,10 +17,21 @@ inline constexpr std::uint32_t parameterCount = 8;
 
 // The host's bypass (lv2:enabled): 1 runs the effect, 0 passes the input through.
 inline constexpr std::uint32_t enabled = firstParameter + parameterCount;
-inline constexpr std::uint32_t count = enabled + 1;
+
+// What the editor's meter shows, as control outputs (MeterPorts.h): added after every port hosts
+// already knew, so none of theirs moved.
+inline constexpr std::uint32_t firstMeter = enabled + 1;
+inline constexpr std::uint32_t meterCount = 6;
+
+inline constexpr std::uint32_t count = firstMeter + meterCount;
 
 constexpr bool isParameter (std::uint32_t port) noexcept
 {
     return port >= firstParameter && port < firstParameter + parameterCount;
+}
+
+constexpr bool isMeter (std::uint32_t port) noexcept
+{
+    return port >= firstMeter && port < firstMeter + meterCount;
 }
 } // namespace PortLayout

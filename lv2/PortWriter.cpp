@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-PortWriter::PortWriter (const Parameters& parametersInPortOrder, Write writeToPort, Touch touchPort)
+PortWriter::PortWriter (const Parameters& parametersInPortOrder, Write writeToPort, Touch touchPort, Start start)
     : parameters (parametersInPortOrder)
     , write (std::move (writeToPort))
     , touch (std::move (touchPort))
 {
     hostValues.fill (std::numeric_limits<float>::quiet_NaN());
     for (auto& changed : changedHere)
-        changed.store (true);
+        changed.store (start == Start::tellHostEveryValue);
 
     for (auto* parameter : parameters)
         parameter->addListener (this);

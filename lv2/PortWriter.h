@@ -14,8 +14,7 @@
 // touch begin and end, so the host records it as a gesture. What the host writes arrives as a port
 // event and is set on the parameter as automation, so the knob follows even while the host's audio
 // is stopped; a value the host set, through a port event or through the plug-in's ports on the audio
-// thread, is never written back. When the window opens, every value the host does not have yet (a
-// session saved by an earlier build holds none) is written once.
+// thread, is never written back.
 class PortWriter : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -24,7 +23,18 @@ public:
     using Write = std::function<void (std::uint32_t, float)>;
     using Touch = std::function<void (std::uint32_t, bool)>;
 
-    PortWriter (const Parameters& parametersInPortOrder, Write write, Touch touch);
+    // What the window does with the values it opens with. The plug-in's own parameters may hold
+    // values the host does not have yet (a session saved by an earlier build holds none): each is
+    // written once. A mirror's values are only its defaults until the host's port events come, and
+    // writing them would undo the host's: nothing is written but what the user changes.
+    enum class Start
+    {
+        tellHostEveryValue,
+        waitForHost
+    };
+
+    PortWriter (const Parameters& parametersInPortOrder, Write write, Touch touch,
+                Start start = Start::tellHostEveryValue);
     ~PortWriter() override;
 
     // The host's port event.
@@ -44,7 +54,7 @@ private:
     const Touch touch;
     // The value the host last wrote or was told, per port; not a number until either happened.
     std::array<float, PortLayout::parameterCount> hostValues;
-    // Changed on the window's thread since the last flush; all of them at first.
+    // Changed on the window's thread since the last flush; at first all of them, or none (Start).
     std::array<std::atomic<bool>, PortLayout::parameterCount> changedHere;
     // While a port event is set on its parameter. Owned by the window's thread, the message thread:
     // only that thread sets it and only that thread reads it, once a change is known to be its own.

@@ -2,6 +2,7 @@
 
 #include "core/ParameterText.h"
 #include "lv2/Lv2Uris.h"
+#include "lv2/MeterPorts.h"
 #include "lv2/PortLayout.h"
 
 #include <cctype>
@@ -90,6 +91,37 @@ void writeControlPort (std::ostream& out, const ParameterManager::ParamData& dat
             << " ; rdf:value " << number (value, step) << " ]";
     }
     out << "\n";
+}
+
+// A host shows these as it shows any output control: the level as a bar from 0 to 1, the clip flag
+// as a light, the held peak in dB.
+void writeMeterPort (std::ostream& out, const MeterPorts::Port& port, std::uint32_t index)
+{
+    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol \"" << port.symbol << "\" ;\n"
+        << "        lv2:name \"" << port.name << "\" ;\n";
+
+    switch (port.reading)
+    {
+    case MeterPorts::Reading::level:
+        out << "        lv2:default 0.0 ;\n"
+            << "        lv2:minimum 0.0 ;\n"
+            << "        lv2:maximum 1.0\n";
+        break;
+    case MeterPorts::Reading::clip:
+        out << "        lv2:default 0 ;\n"
+            << "        lv2:minimum 0 ;\n"
+            << "        lv2:maximum 1 ;\n"
+            << "        lv2:portProperty lv2:toggled\n";
+        break;
+    case MeterPorts::Reading::peak:
+        out << "        units:unit units:db ;\n"
+            << "        lv2:default " << number (MeterPorts::silentPeakDecibels, 1.0f) << " ;\n"
+            << "        lv2:minimum " << number (MeterPorts::silentPeakDecibels, 1.0f) << " ;\n"
+            << "        lv2:maximum 48.0\n";
+        break;
+    }
 }
 
 void writeAudioPort (std::ostream& out, std::uint32_t index, bool input, const char* symbol, const char* name)
@@ -190,16 +222,35 @@ std::string plugin (const Table& table, const std::string& binary)
         << "        lv2:default 1 ;\n"
         << "        lv2:minimum 0 ;\n"
         << "        lv2:maximum 1 ;\n"
-        << "        lv2:portProperty lv2:toggled , lv2:integer\n"
-        << "    ] .\n\n";
+        << "        lv2:portProperty lv2:toggled , lv2:integer\n";
 
+    for (std::uint32_t i = 0; i < PortLayout::meterCount; ++i)
+    {
+        out << "    ] , [\n";
+        writeMeterPort (out, MeterPorts::ports[i], PortLayout::firstMeter + i);
+    }
+
+    out << "    ] .\n\n";
+
+    // The window runs on the ports alone where the host gives neither the instance nor a parent
+    // window; the meter's readings come as port events, which the host is asked to send.
     out << "<" << Lv2Uris::ui << ">\n"
         << "    a ui:X11UI ;\n"
         << "    ui:binary <" << binary << "> ;\n"
-        << "    lv2:requiredFeature ui:idleInterface , ui:parent , urid:map , "
+        << "    lv2:requiredFeature ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , opts:options , urid:map , "
            "<http://lv2plug.in/ns/ext/instance-access> ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , opts:options ;\n"
-        << "    lv2:extensionData ui:idleInterface .\n";
+        << "    lv2:extensionData ui:idleInterface , ui:showInterface ;\n"
+        << "    ui:portNotification ";
+
+    for (std::uint32_t i = 0; i < PortLayout::meterCount; ++i)
+        out << (i == 0 ? "" : " , ") << "[\n"
+            << "        ui:plugin <" << Lv2Uris::plugin << "> ;\n"
+            << "        lv2:symbol \"" << MeterPorts::ports[i].symbol << "\" ;\n"
+            << "        ui:protocol ui:floatProtocol\n"
+            << "    ]";
+
+    out << " .\n";
 
     return out.str();
 }

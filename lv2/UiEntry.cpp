@@ -16,7 +16,7 @@
 // wait for the next idle call. A call that cannot have the loop within its bound (another host thread
 // holds it and does not finish) does nothing: instantiate makes no window, an idle call or port
 // event is skipped (the host sends more), and cleanup leaves the window as it is rather than tear
-// it down beside a message that may still run.
+// it down beside a message that may still run; show and hide report failure.
 namespace
 {
 float hostScaleFactor (const LV2_Feature* const* features)
@@ -46,13 +46,16 @@ Lv2Ui& uiOf (LV2UI_Handle handle) noexcept
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
+    if (std::strcmp (pluginUri, Lv2Uris::plugin) != 0 || write == nullptr)
+        return nullptr;
+
+    // Both optional: without the instance the window mirrors it through the ports, without a parent
+    // it is a window of its own (Lv2Ui.h).
     auto* instance = static_cast<PluginInstance*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
     auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
 
-    if (std::strcmp (pluginUri, Lv2Uris::plugin) != 0 || instance == nullptr || parent == nullptr || write == nullptr)
-        return nullptr;
-
-    const MessageLoop::Hold hold (*instance->loop);
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    const MessageLoop::Hold hold (*loop);
     if (! hold.isHeld())
         return nullptr;
 
@@ -63,7 +66,7 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
                             static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)),
                             hostScaleFactor (features) };
 
-    auto* ui = new Lv2Ui (*instance->plugin, host);
+    auto* ui = new Lv2Ui (instance != nullptr ? instance->plugin.get() : nullptr, host);
     *widget = ui->getWidget();
     return ui;
 }
@@ -91,10 +94,39 @@ int idle (LV2UI_Handle handle)
     return 0;
 }
 
+// A window of its own, for a host that gives no parent window.
+int show (LV2UI_Handle handle)
+{
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    const MessageLoop::Hold hold (*loop);
+    if (! hold.isHeld())
+        return 1;
+
+    uiOf (handle).show();
+    return 0;
+}
+
+int hide (LV2UI_Handle handle)
+{
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    const MessageLoop::Hold hold (*loop);
+    if (! hold.isHeld())
+        return 1;
+
+    uiOf (handle).hide();
+    return 0;
+}
+
 const void* extensionData (const char* uri)
 {
     static const LV2UI_Idle_Interface idleInterface{ idle };
-    return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr;
+    static const LV2UI_Show_Interface showInterface{ show, hide };
+
+    if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+        return &idleInterface;
+    if (std::strcmp (uri, LV2_UI__showInterface) == 0)
+        return &showInterface;
+    return nullptr;
 }
 } // namespace
 

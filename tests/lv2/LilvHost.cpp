@@ -150,6 +150,17 @@ void LilvHost::run (int numBlocks, float input)
     }
 }
 
+void LilvHost::setPort (std::uint32_t port, float value)
+{
+    if (port < controls.size())
+        controls[port] = value;
+}
+
+float LilvHost::getPort (std::uint32_t port) const
+{
+    return port < controls.size() ? controls[port] : NAN;
+}
+
 void LilvHost::connectAudio (std::uint32_t port, float* buffer)
 {
     lilv_instance_connect_port (instance, port, buffer);

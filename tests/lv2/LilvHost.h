@@ -25,6 +25,9 @@ public:
 
     void setControl (const std::string& symbol, float value);
     float getControl (const std::string& symbol) const;
+    // A control port by index, as an editor window writes it.
+    void setPort (std::uint32_t port, float value);
+    float getPort (std::uint32_t port) const;
 
     // Runs numBlocks blocks of the given constant input.
     void run (int numBlocks, float input = 0.0f);

@@ -1,10 +1,14 @@
 #include "core/ParameterTable.h"
+#include "lv2/MeterPorts.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/port-props/port-props.h>
+#include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
 
+#include <algorithm>
 #include <cmath>
 
 // Each parameter's control port as a host reads it from the bundle: symbol, name, range, default,
@@ -133,6 +137,92 @@ TEST (Lv2PluginDescription, DeclaresItselfHardRealTimeCapable)
     lilv_nodes_free (required);
     lilv_nodes_free (optional);
     lilv_node_free (hardRealTime);
+    lilv_node_free (uri);
+    lilv_node_free (bundle);
+    lilv_world_free (world);
+}
+
+// The meter's readings come after every port earlier builds had, whose indices and symbols hosts
+// have stored: the four audio ports, the eight parameters and the bypass keep theirs.
+TEST (Lv2PluginDescription, MeterOutputsFollowEveryEarlierPort)
+{
+    auto* world = lilv_world_new();
+    lilv_world_load_specifications (world);
+    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
+    lilv_world_load_bundle (world, bundle);
+    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
+    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+    ASSERT_NE (plugin, nullptr);
+    auto* output = lilv_new_uri (world, LV2_CORE__OutputPort);
+    auto* control = lilv_new_uri (world, LV2_CORE__ControlPort);
+
+    std::vector<std::string> symbols;
+    for (std::uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
+        symbols.emplace_back (
+            lilv_node_as_string (lilv_port_get_symbol (plugin, lilv_plugin_get_port_by_index (plugin, index))));
+
+    std::vector<std::string> expected{ "in_left", "in_right", "out_left", "out_right" };
+    for (const auto& data : createParameterTable())
+        expected.push_back (data.id.toStdString());
+    expected.emplace_back ("enabled");
+    for (const auto* symbol : { "level_left", "level_right", "clip_left", "clip_right", "peak_left", "peak_right" })
+        expected.emplace_back (symbol);
+    EXPECT_EQ (symbols, expected);
+
+    for (std::uint32_t i = 0; i < PortLayout::meterCount; ++i)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (plugin, PortLayout::firstMeter + i);
+        ASSERT_NE (port, nullptr);
+        EXPECT_TRUE (lilv_port_is_a (plugin, port, output)) << symbols[PortLayout::firstMeter + i];
+        EXPECT_TRUE (lilv_port_is_a (plugin, port, control)) << symbols[PortLayout::firstMeter + i];
+    }
+
+    lilv_node_free (control);
+    lilv_node_free (output);
+    lilv_node_free (uri);
+    lilv_node_free (bundle);
+    lilv_world_free (world);
+}
+
+// The window asks hosts for nothing but idle calls: hosts that run it in a process of their own (no
+// instance) or give it no window to live in (no parent) show it too, the second through its own.
+TEST (Lv2UiDescription, NeedsNeitherTheInstanceNorAParentWindow)
+{
+    auto* world = lilv_world_new();
+    lilv_world_load_specifications (world);
+    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
+    lilv_world_load_bundle (world, bundle);
+    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
+    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+    ASSERT_NE (plugin, nullptr);
+    auto* uis = lilv_plugin_get_uis (plugin);
+    ASSERT_EQ (lilv_uis_size (uis), 1u);
+    const auto* ui = lilv_ui_get_uri (lilv_uis_get (uis, lilv_uis_begin (uis)));
+    lilv_world_load_resource (world, ui);
+
+    const auto objects = [&] (const char* predicate)
+    {
+        auto* node = lilv_new_uri (world, predicate);
+        auto* found = lilv_world_find_nodes (world, ui, node, nullptr);
+        std::vector<std::string> texts;
+        LILV_FOREACH (nodes, i, found)
+        texts.emplace_back (lilv_node_as_string (lilv_nodes_get (found, i)));
+        lilv_nodes_free (found);
+        lilv_node_free (node);
+        std::sort (texts.begin(), texts.end());
+        return texts;
+    };
+
+    EXPECT_EQ (objects (LV2_CORE__requiredFeature), std::vector<std::string>{ LV2_UI__idleInterface });
+    const auto optional = objects (LV2_CORE__optionalFeature);
+    for (const auto* feature : { LV2_INSTANCE_ACCESS_URI, LV2_UI__parent })
+        EXPECT_NE (std::find (optional.begin(), optional.end(), feature), optional.end()) << feature;
+    EXPECT_EQ (objects (LV2_CORE__extensionData),
+               (std::vector<std::string>{ LV2_UI__idleInterface, LV2_UI__showInterface }));
+    // The meter's outputs are sent to it, one notification per port.
+    EXPECT_EQ (objects (LV2_UI__portNotification).size(), PortLayout::meterCount);
+
+    lilv_uis_free (uis);
     lilv_node_free (uri);
     lilv_node_free (bundle);
     lilv_world_free (world);

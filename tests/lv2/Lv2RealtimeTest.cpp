@@ -10,9 +10,9 @@
 #include <vector>
 
 // The plug-in's run call, as a host's audio thread makes it: ports moved between calls, the host's
-// bypass switched, blocks longer than the announced maximum. Nothing in it may allocate, make a
-// system call or wait; a moved port takes the framework's own listener lock, as host automation
-// does in the other formats, and is then the only lock taken.
+// bypass switched, blocks longer than the announced maximum, the meter's outputs written. Nothing in it may allocate,
+// make a system call or wait; a moved port takes the framework's own listener lock, as host automation does in the
+// other formats, and is then the only lock taken.
 TEST (Lv2Realtime, RunNeitherAllocatesNorWaits)
 {
     if (! RealtimeWatch::isActive())
@@ -56,4 +56,7 @@ TEST (Lv2Realtime, RunNeitherAllocatesNorWaits)
             ASSERT_TRUE (watch.clean()) << "block " << block;
         }
     }
+
+    // The meter's outputs were written: the left level shows the noise.
+    EXPECT_GT (controls[PortLayout::firstMeter - PortLayout::firstParameter], 0.0f);
 }

@@ -1,11 +1,14 @@
 #include "LilvHost.h"
 #include "PluginUi.h"
 
+#include "lv2/PortLayout.h"
+
 #include <gtest/gtest.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -23,6 +26,9 @@
 namespace
 {
 constexpr std::uint32_t gainPort = 11;
+constexpr std::uint32_t sectionPowerPorts[]{ 6, 8, 10 };
+// The first row of the window under its top bar (the name, the preset box), at zoom 1.
+constexpr int belowTheTopBar = 40;
 
 struct Recorded
 {
@@ -54,11 +60,22 @@ private:
     std::string folder;
 };
 
+// What the host offers the window.
+struct Offer
+{
+    // The plug-in instance in this process (instance-access): a host that runs windows in the
+    // plug-in's process gives it; one that keeps them in a process of their own cannot.
+    bool instance = true;
+    // A window of the host's to embed in (ui:parent); without it the window shows itself.
+    bool parent = true;
+};
+
 class UiHost
 {
 public:
-    UiHost()
+    explicit UiHost (Offer offerToUse = {})
         : plugin (DRAVLEN_LV2_BUNDLE "/", DRAVLEN_LV2_URI)
+        , offer (offerToUse)
     {
         // Like the toolkits hosts are built on, an X error is reported, not fatal: the framework
         // asks for window-manager properties that a bare X server does not have.
@@ -67,9 +84,12 @@ public:
         if (display == nullptr || ! plugin.hasInstance())
             return;
 
-        parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 700, 0, 0, 0);
-        XMapWindow (display, parent);
-        XSync (display, False);
+        if (offer.parent)
+        {
+            parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 700, 0, 0, 0);
+            XMapWindow (display, parent);
+            XSync (display, False);
+        }
 
         touch = { &recorded, [] (LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
                   {
@@ -86,19 +106,31 @@ public:
         const LV2_Feature touchFeature{ LV2_UI__touch, &touch };
         const LV2_Feature resizeFeature{ LV2_UI__resize, &resize };
         const LV2_Feature idleFeature{ LV2_UI__idleInterface, nullptr };
-        const LV2_Feature* features[] = { plugin.getMapFeature(), &instanceFeature, &parentFeature, &touchFeature,
-                                          &resizeFeature,         &idleFeature,     nullptr };
+        std::vector<const LV2_Feature*> features{ plugin.getMapFeature(), &touchFeature, &resizeFeature, &idleFeature };
+        if (offer.instance)
+            features.push_back (&instanceFeature);
+        if (offer.parent)
+            features.push_back (&parentFeature);
+        features.push_back (nullptr);
 
         ui.open (
-            features,
+            features.data(),
             [] (LV2UI_Controller controller, std::uint32_t port, std::uint32_t bytes, std::uint32_t format,
                 const void* buffer)
             {
-                if (format == 0 && bytes == sizeof (float))
-                    static_cast<Recorded*> (controller)
-                        ->writes.emplace_back (port, *static_cast<const float*> (buffer));
+                if (format != 0 || bytes != sizeof (float))
+                    return;
+                auto& self = *static_cast<UiHost*> (controller);
+                const auto value = *static_cast<const float*> (buffer);
+                self.recorded.writes.emplace_back (port, value);
+                // Where the host puts it: the plug-in's port, read at its next run.
+                self.plugin.setPort (port, value);
             },
-            &recorded);
+            this);
+
+        // What hosts do once a window is up: every control's value as a port event.
+        for (std::uint32_t port = PortLayout::firstParameter; ui.isOpen() && port < PortLayout::count; ++port)
+            ui.portEvent (port, plugin.getPort (port));
     }
 
     ~UiHost()
@@ -107,26 +139,43 @@ public:
         ui.close();
         if (display != nullptr)
         {
-            XDestroyWindow (display, parent);
+            if (parent != Window{})
+                XDestroyWindow (display, parent);
             XCloseDisplay (display);
         }
     }
 
     bool isOpen() const { return ui.isOpen(); }
 
-    // A host's idle calls at its usual pace, with audio running.
-    void idleFor (std::chrono::milliseconds time)
+    // A host's idle calls at its usual pace, with audio running (a constant input), and the meter's
+    // outputs passed on after each block, as hosts pass a window its outputs; answers what the last
+    // idle call did.
+    int idleFor (std::chrono::milliseconds time, float input = 0.0f)
     {
         const auto end = std::chrono::steady_clock::now() + time;
+        auto answer = 0;
         while (std::chrono::steady_clock::now() < end)
         {
-            ui.idle();
-            plugin.run (1);
+            answer = ui.idle();
+            plugin.run (1, input);
+            for (auto port = PortLayout::firstMeter; port < PortLayout::count; ++port)
+                ui.portEvent (port, plugin.getPort (port));
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
+        return answer;
     }
 
+    bool show() { return ui.show(); }
+    bool hide() { return ui.hide(); }
+
     void portEvent (std::uint32_t port, float value) { ui.portEvent (port, value); }
+
+    // The host changes a control: the plug-in's port, and the window hears of it.
+    void hostSets (std::uint32_t port, float value)
+    {
+        plugin.setPort (port, value);
+        ui.portEvent (port, value);
+    }
 
     std::vector<unsigned long> pixels (int& width, int& height)
     {
@@ -160,13 +209,60 @@ public:
         XSync (display, False);
     }
 
-    Window window() const { return reinterpret_cast<Window> (ui.getWidget()); }
+    // The window's X window: the widget embedded in the host's, or the window of its own, found by
+    // its title among the screen's top-level windows.
+    Window window() const
+    {
+        if (offer.parent)
+            return reinterpret_cast<Window> (ui.getWidget());
+
+        Window root{}, parentOfAll{}, *children = nullptr;
+        unsigned count = 0;
+        Window found{};
+        XQueryTree (display, DefaultRootWindow (display), &root, &parentOfAll, &children, &count);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            // The title is UTF-8 text, which XFetchName does not read.
+            XTextProperty name{};
+            if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+            {
+                if (std::string (reinterpret_cast<const char*> (name.value), name.nitems) == "Dravlen 2 Lite")
+                    found = children[i];
+                XFree (name.value);
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    bool isViewable() const
+    {
+        XWindowAttributes attributes{};
+        return window() != Window{} && XGetWindowAttributes (display, window(), &attributes) != 0
+               && attributes.map_state == IsViewable;
+    }
+
+    // What a window manager sends when the user clicks a window's close button.
+    void askToClose()
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window();
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window(), False, NoEventMask, &event);
+        XSync (display, False);
+    }
 
     LilvHost plugin;
     Recorded recorded;
     std::pair<int, int> size{ 0, 0 };
 
 private:
+    const Offer offer;
     Display* display = nullptr;
     Window parent{};
     LV2UI_Touch touch{};
@@ -180,10 +276,13 @@ struct Box
     int count = 0;
 };
 
-Box changedArea (const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width)
+// From row `top` down: the rows above may be left out, as the top bar's preset box marks any change
+// of a value.
+Box changedArea (const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width,
+                 int top = 0)
 {
     Box box;
-    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    for (size_t i = static_cast<size_t> (top * width); i < before.size() && i < after.size(); ++i)
         if (before[i] != after[i])
         {
             const auto x = static_cast<int> (i) % width, y = static_cast<int> (i) / width;
@@ -227,7 +326,7 @@ TEST (Lv2Ui, AKnobDragWritesThePortBetweenTouchBeginAndEnd)
     const auto before = host.pixels (width, height);
     host.portEvent (gainPort, 24.0f);
     host.idleFor (std::chrono::milliseconds (400));
-    const auto knob = changedArea (before, host.pixels (width, height), width);
+    const auto knob = changedArea (before, host.pixels (width, height), width, belowTheTopBar);
     ASSERT_GT (knob.count, 0);
     host.recorded = {};
 
@@ -254,4 +353,102 @@ TEST (Lv2Ui, OpensAtTheUsersZoomAndTellsTheHostItsSize)
     host.idleFor (std::chrono::milliseconds (300));
     EXPECT_NEAR (host.size.first, 625 * 1.5, 1.0);
     EXPECT_NEAR (host.size.second, 395 * 1.5, 1.0);
+}
+
+namespace
+{
+// The window's meter, in the editor's coordinates at zoom 1: two bars in their wells.
+constexpr Box meterBars{ 518 + 10, 45 + 30, 518 + 70, 45 + 215, 0 };
+
+int changesInside (const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width,
+                   const Box& area)
+{
+    auto count = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    {
+        const auto x = static_cast<int> (i) % width, y = static_cast<int> (i) / width;
+        if (before[i] != after[i] && x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// A host that gives no instance (its windows run in a process of their own): the window comes up on
+// the ports alone. A port the host moves moves the knob; a knob the user drags reaches the plug-in's
+// port and the sound; the meter shows what the plug-in's meter outputs carry. The values the window
+// opened with are the host's, so none is written back.
+TEST (Lv2Ui, WithoutTheInstanceWorksThroughThePorts)
+{
+    const SettingsFolder settings;
+    UiHost host (Offer{ false, true });
+    ASSERT_TRUE (host.isOpen());
+    // The sections off, so the output is the input times the gain.
+    for (const auto port : sectionPowerPorts)
+        host.hostSets (port, 0.0f);
+    host.idleFor (std::chrono::milliseconds (500));
+    EXPECT_EQ (host.size, std::make_pair (625, 395));
+    EXPECT_TRUE (host.recorded.writes.empty());
+
+    // The host moves the gain: the knob follows.
+    int width = 0, height = 0;
+    const auto before = host.pixels (width, height);
+    host.hostSets (gainPort, 24.0f);
+    host.idleFor (std::chrono::milliseconds (400));
+    const auto silent = host.pixels (width, height);
+    const auto knob = changedArea (before, silent, width, belowTheTopBar);
+    ASSERT_GT (knob.count, 50);
+    EXPECT_LT (knob.right - knob.left, width / 2);
+    EXPECT_TRUE (host.recorded.writes.empty()) << "a value from the host was written back";
+
+    // Audio through the plug-in: the meter's outputs reach the window's meter.
+    host.idleFor (std::chrono::milliseconds (400), 0.1f);
+    EXPECT_GT (changesInside (silent, host.pixels (width, height), width, meterBars), 100);
+
+    // The user drags the gain up from 0 dB: the plug-in's port gets it, and the output rises by it.
+    host.hostSets (gainPort, 0.0f);
+    host.idleFor (std::chrono::milliseconds (300), 0.1f);
+    const auto outputAtZero = host.plugin.outputLeft()[0];
+    host.recorded = {};
+    host.drag ((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, -60);
+    host.idleFor (std::chrono::milliseconds (300), 0.1f);
+
+    const auto& r = host.recorded;
+    ASSERT_EQ (r.writes.size(), 1u);
+    EXPECT_EQ (r.writes[0].first, gainPort);
+    EXPECT_GT (r.writes[0].second, 1.0f);
+    EXPECT_EQ (host.plugin.getControl ("gainId"), r.writes[0].second);
+    ASSERT_EQ (r.touches.size(), 2u);
+    EXPECT_EQ (r.touches[0], std::make_tuple (gainPort, true, size_t{ 0 }));
+
+    EXPECT_NEAR (outputAtZero, 0.1f, 0.001f);
+    EXPECT_NEAR (20.0f * std::log10 (host.plugin.outputLeft()[0] / outputAtZero), r.writes[0].second, 0.05f);
+}
+
+// A host that gives no parent window (Debian's console jalv, with -s): the window shows itself as a
+// window of its own, and asks to be closed once the user closes it.
+TEST (Lv2Ui, WithoutAParentShowsAWindowOfItsOwn)
+{
+    for (const auto instance : { true, false })
+    {
+        SCOPED_TRACE (instance ? "with the instance" : "through the ports");
+        const SettingsFolder settings;
+        UiHost host (Offer{ instance, false });
+        ASSERT_TRUE (host.isOpen());
+        ASSERT_TRUE (host.show());
+        EXPECT_EQ (host.idleFor (std::chrono::milliseconds (500)), 0);
+        ASSERT_TRUE (host.isViewable());
+
+        int width = 0, height = 0;
+        const auto pixels = host.pixels (width, height);
+        EXPECT_EQ (std::make_pair (width, height), std::make_pair (625, 395));
+        // Drawn: the editor's panel, not a blank window.
+        EXPECT_GT (changedArea (std::vector<unsigned long> (pixels.size(), pixels[0]), pixels, width).count, 1000);
+
+        host.askToClose();
+        EXPECT_EQ (host.idleFor (std::chrono::milliseconds (300)), 1);
+        EXPECT_TRUE (host.hide());
+        host.idleFor (std::chrono::milliseconds (100));
+        EXPECT_FALSE (host.isViewable());
+    }
 }

@@ -18,8 +18,10 @@ void PluginUi::open (const LV2_Feature* const* features, LV2UI_Write_Function wr
 
     ui = descriptor->instantiate (descriptor, DRAVLEN_LV2_URI, DRAVLEN_LV2_BUNDLE "/", write, controller, &widget,
                                   features);
-    if (ui != nullptr)
-        idleInterface = static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
+    if (ui == nullptr)
+        return;
+    idleInterface = static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
+    showInterface = static_cast<const LV2UI_Show_Interface*> (descriptor->extension_data (LV2_UI__showInterface));
 }
 
 void PluginUi::close()
@@ -33,11 +35,22 @@ void PluginUi::close()
     ui = nullptr;
     widget = nullptr;
     idleInterface = nullptr;
+    showInterface = nullptr;
 }
 
-void PluginUi::idle()
+int PluginUi::idle()
 {
-    idleInterface->idle (ui);
+    return idleInterface->idle (ui);
+}
+
+bool PluginUi::show()
+{
+    return showInterface != nullptr && showInterface->show (ui) == 0;
+}
+
+bool PluginUi::hide()
+{
+    return showInterface != nullptr && showInterface->hide (ui) == 0;
 }
 
 void PluginUi::portEvent (std::uint32_t port, float value)

@@ -22,7 +22,11 @@ public:
     void close();
 
     bool isOpen() const noexcept { return ui != nullptr && idleInterface != nullptr; }
-    void idle();
+    // The UI's answer: 0 while it is open, else it asks to be closed.
+    int idle();
+    // For a UI that shows a window of its own (ui:showInterface); false when it has none or fails.
+    bool show();
+    bool hide();
     void portEvent (std::uint32_t port, float value);
     LV2UI_Widget getWidget() const noexcept { return widget; }
 
@@ -32,4 +36,5 @@ private:
     LV2UI_Handle ui = nullptr;
     LV2UI_Widget widget = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
+    const LV2UI_Show_Interface* showInterface = nullptr;
 };

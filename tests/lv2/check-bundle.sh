@@ -2,7 +2,8 @@
 # The bundle as LV2 tools see it. Usage: check-bundle.sh CHECK BUNDLE_FOLDER PLUGIN_URI
 #   validate  lv2_validate reports nothing (no error, no warning) on every Turtle file
 #   exports   the binary exports the two LV2 entry points and nothing else
-#   lv2info   lv2info lists the eight controls and the bypass with their ranges, and nine named presets
+#   lv2info   lv2info lists the eight controls and the bypass with their ranges, the meter's six outputs,
+#             and nine named presets
 set -uo pipefail
 check=${1:?usage: check-bundle.sh CHECK BUNDLE URI}
 bundle=${2:?}
@@ -34,9 +35,13 @@ lv2info)
     echo "$info"
     status=0
     controls=$(grep -c 'lv2core#ControlPort' <<< "$info")
-    # Eight parameters and the host's bypass.
-    [ "$controls" -eq 9 ] || { echo "expected 9 control ports, found $controls"; status=1; }
-    for expected in 'Symbol: *gainId' 'Minimum: *-48' 'Maximum: *48' 'Symbol: *transientsId' 'Maximum: *100'; do
+    # Eight parameters, the host's bypass and the meter's outputs.
+    [ "$controls" -eq 15 ] || { echo "expected 15 control ports, found $controls"; status=1; }
+    outputs=$(grep -c 'lv2core#OutputPort' <<< "$info")
+    # Two audio outputs and the meter's six.
+    [ "$outputs" -eq 8 ] || { echo "expected 8 output ports, found $outputs"; status=1; }
+    for expected in 'Symbol: *gainId' 'Minimum: *-48' 'Maximum: *48' 'Symbol: *transientsId' 'Maximum: *100' \
+                    'Symbol: *level_left' 'Symbol: *clip_right' 'Symbol: *peak_left'; do
         grep -qE "$expected" <<< "$info" || { echo "missing: $expected"; status=1; }
     done
     # The labels follow "Presets:", one per line, indented to line up under the first.

@@ -136,8 +136,9 @@ start_jack_server() {
 }
 
 start_display() {
-    # Xvfb chooses a free display itself and writes its number once it accepts connections.
-    start xvfb 600 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$scratch/display" < /dev/null
+    # Xvfb chooses a free display itself and writes its number once it accepts connections. It keeps
+    # what clients made (atoms, properties) when the last one leaves, as a desktop's server does.
+    start xvfb 600 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$scratch/display" < /dev/null
     wait_until 60 "the X server starting" test -s "$scratch/display" || return 1
     export DISPLAY=":$(head -n 1 "$scratch/display")"
 }
