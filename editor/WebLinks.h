@@ -12,6 +12,16 @@ inline constexpr const char* fullVersionPage = "https://www.zolmerton.com/produc
 
 using Opener = std::function<void (const juce::URL&)>;
 
-// Hands the page to the user's default browser; whether one starts is up to the platform.
+// What the user is offered when no browser can be started: the page's address.
+using NoBrowser = std::function<void (const juce::String& address)>;
+
+// Opens pages in the user's browser (BrowserLauncher), and where none can be started hands the
+// address to noBrowser.
+Opener browserOpener (NoBrowser noBrowser);
+
+// Without a browser: the address goes to the clipboard, and a message says so and shows it.
+void offerAddressInstead (const juce::String& address);
+
+// browserOpener with offerAddressInstead.
 void openInDefaultBrowser (const juce::URL& url);
 } // namespace WebLinks
