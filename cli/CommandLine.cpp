@@ -117,7 +117,7 @@ namespace
 {
 const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q", "--json" };
 const juce::StringArray valueOptions{ "--set",  "--preset", "--block", "--plot", "--write-input",
-                                      "--bits", "--dither", "-o",     "-j" };
+                                      "--bits", "--dither", "--loudness", "--true-peak-max", "-o", "-j" };
 const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
 std::optional<int> readWholeNumber (const juce::String& text, int highest)
@@ -180,6 +180,17 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
         if (! juce::StringArray{ "8", "16", "24" }.contains (value))
             return "--bits " + value + " is not an integer sample depth; it takes 8, 16 or 24";
         request.outputBits = value.getIntValue();
+        return {};
+    }
+
+    if (option == "--loudness" || option == "--true-peak-max")
+    {
+        const auto number = exactNumber (value.toStdString());
+        const auto [lowest, highest] = option == "--loudness" ? std::pair{ -60.0, 0.0 } : std::pair{ -30.0, 0.0 };
+        if (! number.has_value() || *number < lowest || *number > highest)
+            return option + " " + value + " is not a level it takes; it takes a number from " + juce::String (lowest, 0)
+                   + " to " + juce::String (highest, 0) + (option == "--loudness" ? " (LUFS)" : " (dBTP)");
+        (option == "--loudness" ? request.loudnessTarget : request.truePeakCeiling) = *number;
         return {};
     }
 
@@ -347,6 +358,10 @@ Options:
   --block N            block size handed to the processor (default {defaultBlock}, 1 to {maxBlock})
   --float              write 32-bit floating-point samples (WAV output only)
   --bits N             write N-bit integer samples: 8, 16 or 24
+  --loudness LUFS      set the output gain so the output's integrated loudness is LUFS
+  --true-peak-max DBTP keep the output's true peak at or under DBTP (lowering the gain only);
+                       with --loudness too, the lower of the two gains wins. Each file is
+                       measured in a first pass and written in a second
   --dither KIND        tpdf (the default) or none: TPDF dither where 16 or fewer bits are
                        written and a sample does not fall on the integers already
   --demo               render the built-in demo signal instead of INPUT

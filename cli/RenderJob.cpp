@@ -3,6 +3,7 @@
 #include "cli/BatchJob.h"
 #include "cli/Interruption.h"
 #include "cli/JsonText.h"
+#include "cli/LevelTarget.h"
 #include "cli/Processing.h"
 #include "cli/RenderFiles.h"
 #include "cli/RenderPlot.h"
@@ -10,7 +11,6 @@
 #include "audiofile/FilePaths.h"
 #include "audiofile/NativePaths.h"
 #include "core/ParameterTable.h"
-#include "measure/SignalMeasurement.h"
 
 #include <cmath>
 #include <functional>
@@ -20,14 +20,6 @@ namespace RenderJob
 {
 namespace
 {
-// What the pass over the signal found: both signals measured, and how the processor fared.
-struct Measured
-{
-    SignalMeasurement input, output;
-    double processingSeconds = 0.0;
-    juce::int64 nonFiniteSamples = 0;
-};
-
 SampleBlock view (const juce::AudioBuffer<float>& buffer)
 {
     return { buffer.getArrayOfReadPointers(), buffer.getNumChannels(), buffer.getNumSamples() };
@@ -52,7 +44,7 @@ juce::int64 silenceNonFinite (juce::AudioBuffer<float>& block)
 
 // The signal block by block: read -> process -> measure -> write.
 Outcome<Measured> pass (InputSignal& input, DravlenProcessor& dravlen, const RenderRequest& request,
-                        PendingAudioFile& output, int plotColumns, std::ostream& errors)
+                        PendingAudioFile* output, int plotColumns, std::ostream& errors)
 {
     auto& reader = *input.reader;
     const auto numChannels = input.numChannels();
@@ -84,7 +76,7 @@ Outcome<Measured> pass (InputSignal& input, DravlenProcessor& dravlen, const Ren
         if (Interruption::requested())
             return Outcome<Measured>::failure ("interrupted; nothing was written");
 
-        if (const auto written = output.write (out); written.failed())
+        if (const auto written = output != nullptr ? output->write (out) : juce::Result::ok(); written.failed())
             return Outcome<Measured>::failure (written.getErrorMessage());
     }
 
@@ -201,8 +193,16 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
     if (! output.succeeded())
         return failed (output.getError());
 
+    // A loudness target or a true-peak ceiling sets the output gain from a first pass.
+    const auto gain = request.loudnessTarget.has_value() || request.truePeakCeiling.has_value()
+                          ? LevelTarget::choose (request, processor, pass (*input, processor, request, nullptr, 1, errors))
+                          : Outcome<LevelTarget::Choice> (LevelTarget::Choice{});
+    if (! gain.succeeded())
+        return failed (gain.getError(), Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
+    const LevelTarget::GainScope gainScope (processor, *gain);
+
     const auto measured =
-        pass (*input, processor, request, **output, plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1, errors);
+        pass (*input, processor, request, output->get(), plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1, errors);
     if (! measured.succeeded())
         return failed (measured.getError(),
                        Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
@@ -238,7 +238,8 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
             if (const auto moved = pending->moveIntoPlace(); moved.failed())
                 return failed (moved.getErrorMessage());
 
-    const auto facts = describe (request, *input, *plan, settings, *measured, jobStarted);
+    auto facts = describe (request, *input, *plan, settings, *measured, jobStarted);
+    facts.levelTarget = LevelTarget::describe (request, *gain, measured->output.loudness);
     return { CommandLine::rendered, {}, RenderSummary::format (facts), RenderSummary::toJson (facts) };
 }
 

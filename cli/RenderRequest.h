@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 namespace ParameterSettings
@@ -41,7 +42,9 @@ struct RenderRequest
     int blockSize = defaultBlockSize;
     bool floatOutput = false;
     int outputBits = 0;  // an integer depth asked for; 0 keeps the input's
-    bool dither = true;  // TPDF dither where 16 or fewer bits are written
+    bool dither = true;
+    std::optional<double> loudnessTarget;  // LUFS the output's integrated loudness is set to
+    std::optional<double> truePeakCeiling; // dBTP the output's true peak stays at or under  // TPDF dither where 16 or fewer bits are written
     bool quiet = false;
     bool json = false;
 };

@@ -185,6 +185,7 @@ juce::var toJson (const RenderFacts& facts)
                      { "processingSeconds", facts.processingSeconds },
                      { "realTimeFactor", realTimeFactor (seconds, facts.jobSeconds) },
                      { "nonFiniteSamples", facts.nonFiniteSamples },
+                     { "levelTarget", facts.levelTarget },
                      { "notes", facts.notes } });
 }
 
@@ -227,6 +228,20 @@ juce::String format (const RenderFacts& facts)
     text << row ("loudness", { "LUFS", "LU", "dBTP" });
     text << loudnessRow ("input", facts.inputLoudness);
     text << loudnessRow ("output", facts.outputLoudness) << "\n";
+
+    if (const auto& target = facts.levelTarget; target.isObject())
+    {
+        juce::String line = juce::String (static_cast<double> (target["gainDb"]), 1) + " dB output gain, set by the "
+                            + target["decidedBy"].toString();
+        if (target.hasProperty ("loudnessTargetLufs"))
+            line << "; " << juce::String (static_cast<double> (target["loudnessOffTargetLu"]), 2) << " LU off the target of "
+                 << juce::String (static_cast<double> (target["loudnessTargetLufs"]), 1) << " LUFS";
+        if (target.hasProperty ("truePeakCeilingDbtp"))
+            line << "; true peak " << juce::String (static_cast<double> (target["truePeakUnderCeilingDb"]), 2)
+                 << " dB under the ceiling of " << juce::String (static_cast<double> (target["truePeakCeilingDbtp"]), 1)
+                 << " dBTP";
+        text << labelled ("target", line) << "\n";
+    }
 
     text << "rendered " << juce::String (seconds, 2) << " s in " << juce::String (facts.jobSeconds, 3)
          << " s: " << juce::String (realTimeFactor (seconds, facts.jobSeconds), 1) << "x real time (the processor "

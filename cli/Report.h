@@ -58,6 +58,7 @@ struct RenderFacts
     double processingSeconds = 0.0; // the share spent inside the processor
     juce::int64 nonFiniteSamples = 0;
     juce::StringArray notes; // printed last, one a line
+    juce::var levelTarget;   // the gain a loudness target or true-peak ceiling chose; void without
 };
 
 namespace RenderSummary
