@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "audiofile/NativePaths.h"
-#include "cli/RenderPlot.h"
+#include "plot/RenderPlot.h"
 #include "demo/DemoSignal.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"

@@ -6,7 +6,7 @@
 #include "cli/LevelTarget.h"
 #include "cli/Processing.h"
 #include "cli/RenderFiles.h"
-#include "cli/RenderPlot.h"
+#include "plot/RenderPlot.h"
 #include "cli/Report.h"
 #include "audiofile/FilePaths.h"
 #include "audiofile/NativePaths.h"

@@ -32,6 +32,9 @@ cases=(
     'editor/Knob.cpp|#include "demo/DemoSignal.h"'
     'editor/Knob.cpp|#include "files/FileReplacement.h"'
     'demo/DemoSignal.cpp|#include "core/ParameterTable.h"'
+    'plot/RenderPlot.cpp|#include "cli/Report.h"'
+    'editor/Knob.cpp|#include "plot/RenderPlot.h"'
+    'plot/RenderPlot.cpp|#include "demo/DemoSignal.h"'
 )
 
 status=0
@@ -39,7 +42,7 @@ for entry in "${cases[@]}"; do
     file=${entry%%|*}
     line=${entry#*|}
     rm -rf "${scratch:?}"/*
-    mkdir -p "$scratch"/{files,measure,audiofile,demo,engine,core,presets,editor,lv2,cli}
+    mkdir -p "$scratch"/{files,measure,audiofile,demo,plot,engine,core,presets,editor,lv2,cli}
     echo '#include "engine/Filter.h"' > "$scratch/cli/Render.cpp"
     echo '#include "core/NumberText.h"' > "$scratch/presets/Format.cpp"
     echo '#include "editor/DravlenEditor.h"' > "$scratch/lv2/Lv2Ui.cpp"
@@ -49,6 +52,8 @@ for entry in "${cases[@]}"; do
     echo '#include "measure/Loudness.h"' > "$scratch/cli/Summary.cpp"
     echo '#include "audiofile/AudioFiles.h"' >> "$scratch/cli/Summary.cpp"
     echo '#include "demo/DemoSignal.h"' >> "$scratch/cli/Summary.cpp"
+    echo '#include "plot/RenderPlot.h"' >> "$scratch/cli/Summary.cpp"
+    printf '#include "%s"\n' editor/Palette.h measure/Overview.h audiofile/PendingFile.h > "$scratch/plot/RenderPlot.cpp"
     if ! bash "$check" "$scratch" > /dev/null; then
         echo "a clean tree failed before adding: $line"
         status=1

@@ -2,13 +2,13 @@
 # Fails when a source file includes from a layer above its own, or uses a part of JUCE its layer
 # must not need. The layers, lowest first: the libraries that are no product layer (files, written
 # whole or not at all; measure, the levels and loudness; audiofile, reading and writing audio; demo,
-# the renderer's built-in signal), then engine, core, presets, editor, then the front ends lv2 and
-# cli, which stand side by side.
+# the renderer's built-in signal), then engine, core, presets, editor, plot (the picture of a render,
+# in the editor's colours), then the front ends lv2 and cli, which stand side by side.
 set -uo pipefail
 root=${1:?usage: check-layers.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
-layers=(files measure audiofile demo engine core presets editor lv2 cli)
+layers=(files measure audiofile demo engine core presets editor plot lv2 cli)
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -37,10 +37,10 @@ done
 
 # The libraries below the product serve only those that need them: the renderer's alone serve the
 # renderer, and only the preset code and the audio files write files whole.
-for library in measure audiofile demo; do
+for library in measure audiofile demo plot; do
     while IFS= read -r hit; do
         fail "$hit: only the renderer uses the $library library"
-    done < <(grep -rnE "#[[:space:]]*include[[:space:]]*\"$library/" engine core presets editor lv2 --include='*.h' --include='*.cpp' --include='*.inl' 2>/dev/null)
+    done < <(grep -rnE "#[[:space:]]*include[[:space:]]*\"$library/" engine core presets editor lv2 $(printf '%s\n' measure audiofile demo plot | grep -vx "$library") --include='*.h' --include='*.cpp' --include='*.inl' 2>/dev/null | grep -v '^plot/.*"\(audiofile\|measure\)/')
 done
 while IFS= read -r hit; do
     fail "$hit: only the preset code, the audio files and the renderer write files whole"

@@ -1,4 +1,4 @@
-#include "cli/RenderPlot.h"
+#include "plot/RenderPlot.h"
 
 #include "editor/Palette.h"
 #include "measure/Levels.h"
