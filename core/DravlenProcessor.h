@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // The plug-in as the host sees it: eight parameters, the sound engine, the saved state, and the
@@ -53,6 +54,9 @@ public:
     ParameterManager& getParameterManager() noexcept { return parameterManager; }
     // The user's undo history; it outlives any editor and is not part of the saved state.
     ParameterHistory& getHistory() noexcept { return history; }
+    // The preset the editor named last, so a window opened again names it too. Message thread
+    // only; not part of the saved state.
+    std::string& getNamedPreset() noexcept { return namedPreset; }
     const std::vector<ParameterManager::ParamData>& getParameterTable() const noexcept { return parameterTable; }
     // The presets of the host's program list; fixed at construction.
     const std::vector<FactoryPrograms::Program>& getFactoryPresets() const noexcept { return programs.all(); }
@@ -74,6 +78,7 @@ private:
     WaveformFeed inputWaveform, outputWaveform;
     EditorFactory editorFactory;
     ParameterHistory history;
+    std::string namedPreset;
     FactoryPrograms programs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)

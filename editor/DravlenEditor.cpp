@@ -80,6 +80,7 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
     setWantsKeyboardFocus (true);
 
     configureChildren (services);
+    presetActions.resume (p.getNamedPreset());
 
     setSize (editorWidth, editorHeight);
     applyScale();
@@ -95,7 +96,10 @@ DravlenEditor::DravlenEditor (DravlenProcessor& p, EditorServices services, Zoom
                                          });
 }
 
-DravlenEditor::~DravlenEditor() = default;
+DravlenEditor::~DravlenEditor()
+{
+    processor.getNamedPreset() = presetActions.namedPreset();
+}
 
 void DravlenEditor::configureChildren (const EditorServices& services)
 {

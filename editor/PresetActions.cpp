@@ -201,6 +201,12 @@ juce::File PresetActions::withPresetSuffix (const juce::File& chosen) const
     return juce::File (chosen.getFullPathName() + dottedSuffix);
 }
 
+void PresetActions::resume (const std::string& presetName)
+{
+    current.resume (presetName);
+    showCurrentPreset();
+}
+
 void PresetActions::showCurrentPreset()
 {
     for (size_t i = 0; i < parameterIds.size(); ++i)

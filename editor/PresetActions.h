@@ -26,6 +26,10 @@ public:
     // Shows the preset the parameters hold now; repaints the label only when its name changed.
     void showCurrentPreset();
 
+    // The preset named last, and naming it again in a new window (see CurrentPreset).
+    std::string namedPreset() const { return current.namedPreset(); }
+    void resume (const std::string& presetName);
+
     void previousPreset();
     void nextPreset();
     void loadPreset();

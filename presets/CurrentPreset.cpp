@@ -188,6 +188,15 @@ void CurrentPreset::loaded (Preset preset)
     name (know (std::move (preset)));
 }
 
+void CurrentPreset::resume (const std::string& presetName)
+{
+    const auto found = std::find_if (listed.begin(), listed.end(),
+                                     [&presetName] (const Known& k) { return k.preset.name == presetName; });
+
+    if (found != listed.end() && found->preset.readable)
+        name (*found);
+}
+
 std::optional<CurrentPreset::Preset> CurrentPreset::step (int direction)
 {
     if (listed.empty())

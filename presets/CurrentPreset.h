@@ -51,6 +51,11 @@ public:
     // its values are applied.
     void loaded (Preset preset);
 
+    // The named preset's name, empty before any; and naming the listed preset of that name again,
+    // as a window reopened over the same values does. Call update afterwards.
+    std::string namedPreset() const { return named.has_value() ? named->preset.name : std::string(); }
+    void resume (const std::string& presetName);
+
     // The preset after (direction > 0) or before the named one in the list, wrapping at both ends;
     // without a named preset, the first or the last. A preset that could not be loaded still counts
     // as the place to step on from, until the values change. None when the list is empty or the

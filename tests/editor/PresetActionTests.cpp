@@ -265,7 +265,12 @@ TEST_F (PresetActionTest, AReopenedEditorNamesThePresetInEffect)
 
     set (ParameterIds::gain, -3.0f);
     openEditor();
-    EXPECT_EQ (shownPresetName(), "Default *") << "a reopened editor knows the values, not where they came from";
+    EXPECT_EQ (shownPresetName(), "Soft *") << "a reopened editor goes on from the preset named last";
+
+    set (ParameterIds::gain, 0.0f);
+    set (ParameterIds::transients, 50.0f);
+    openEditor();
+    EXPECT_EQ (shownPresetName(), "Soft *") << "the defaults are a change after Soft";
 }
 
 // A host's preset menu, a host's program or a restored session sets the parameters themselves.

@@ -226,3 +226,20 @@ TEST_F (CurrentPresetTest, AnUnreadableFileIsSteppedOntoButNeverNamed)
     EXPECT_EQ (shownAfter (current, defaultValues), "Default") << "an unreadable file does not hold the defaults";
     EXPECT_EQ (stepName (current, 1), "A");
 }
+
+// A window opened again goes on from the preset the last one named, when its values still differ.
+TEST_F (CurrentPresetTest, ResumingANameNamesTheListedPresetOfThatName)
+{
+    writeThree();
+    CurrentPreset current (tableParameters(), library);
+
+    current.resume ("Medium");
+    EXPECT_EQ (shownAfter (current, with (0, 5)), "Medium *");
+    EXPECT_EQ (current.namedPreset(), "Medium");
+
+    current.resume ("Hard");
+    EXPECT_EQ (shownAfter (current, with (25)), "Soft") << "values equal to a preset name it";
+
+    current.resume ("Gone");
+    EXPECT_EQ (shownAfter (current, with (25)), "Soft") << "a name no longer listed changes nothing";
+}
