@@ -83,7 +83,9 @@ void writeControlPort (std::ostream& out, const ParameterManager::ParamData& dat
         return;
     }
 
-    out << " ;\n        lv2:scalePoint ";
+    // The named steps are the only values the parameter takes: hosts then offer just these, in a
+    // list, rather than a slider whose values in between the plug-in would round away.
+    out << " ;\n        lv2:portProperty lv2:enumeration ;\n        lv2:scalePoint ";
     for (auto i = 0; i < stepCount (data); ++i)
     {
         const auto value = data.range.start + static_cast<float> (i) * step;

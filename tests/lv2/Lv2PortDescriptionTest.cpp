@@ -111,6 +111,9 @@ TEST_P (PortDescription, MatchesTheParameter)
         for (auto i = 0; i < steps; ++i)
             expected.push_back (data.range.start + static_cast<float> (i) * data.range.interval);
     EXPECT_EQ (pointValues, expected);
+
+    // Named steps are the only values: a host offers them as a list, with nothing in between.
+    EXPECT_EQ (has (port, LV2_CORE__enumeration), steps <= 8);
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, PortDescription, ::testing::Range (0, static_cast<int> (ParameterIndex::count)),
