@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +41,8 @@ public:
     CurrentPreset (std::vector<Parameter> parameters, PresetLibrary& library, std::vector<Preset> builtIn = {});
 
     // The parameters' current real values, in the host's order. Answers whether the shown name
-    // changed. Cheap when the values did not change.
+    // changed. Called for every refresh of a window: unchanged values cost one comparison and one
+    // look at the named preset's file, which the user may have rewritten meanwhile.
     bool update (const std::vector<float>& values);
 
     // The name to show: the preset's, with " *" when the values changed since. Before any preset
