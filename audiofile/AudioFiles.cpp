@@ -175,4 +175,3 @@ bool BufferReader::readSamples (int* const* destChannels, int numDestChannels, i
 
     return true;
 }
-

@@ -71,4 +71,3 @@ public:
 private:
     juce::AudioBuffer<float> samples;
 };
-

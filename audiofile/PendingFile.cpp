@@ -268,4 +268,3 @@ juce::Result PendingAudioFile::finish()
     writer.reset(); // writes the header and hands everything to the file
     return file->complete();
 }
-

@@ -3,9 +3,9 @@
 #include "audiofile/AudioFiles.h"
 #include "files/FileReplacement.h"
 
+#include <cstdint>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,4 +95,3 @@ private:
     TriangularNoise dither;
     std::vector<const int*> channels;
 };
-

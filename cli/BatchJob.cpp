@@ -144,7 +144,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
                 {
                     if (outcomes[i].error.isEmpty())
                         outcomes[i] = RenderJob::renderFile (fileRequests[i], *worker, settings, unused,
-                                                          juce::Time::getMillisecondCounterHiRes());
+                                                             juce::Time::getMillisecondCounterHiRes());
                     const std::lock_guard<std::mutex> lock (finishing);
                     ++finished;
                     oneFinished.notify_one();
@@ -183,7 +183,7 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
 
     if (! request.json && ! request.quiet)
         out << NativePaths::visible (batchTable (request.inputPaths, outcomes, workers,
-                                                     (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0));
+                                                 (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0));
     out << std::flush;
     return status;
 }

@@ -1,10 +1,10 @@
 #include "cli/CommandLine.h"
 
 #include "audiofile/NativePaths.h"
-#include "plot/RenderPlot.h"
-#include "demo/DemoSignal.h"
 #include "core/NumberText.h"
 #include "core/ParameterTable.h"
+#include "demo/DemoSignal.h"
+#include "plot/RenderPlot.h"
 #include "presets/PresetLocation.h"
 
 #include <cmath>
@@ -116,8 +116,9 @@ namespace CommandLine
 namespace
 {
 const juce::StringArray flagOptions{ "--demo", "--float", "--quiet", "-q", "--json" };
-const juce::StringArray valueOptions{ "--set",  "--preset", "--block", "--plot", "--write-input",
-                                      "--bits", "--dither", "--loudness", "--true-peak-max", "-o", "-j" };
+const juce::StringArray valueOptions{ "--set",           "--preset", "--block",  "--plot",
+                                      "--write-input",   "--bits",   "--dither", "--loudness",
+                                      "--true-peak-max", "-o",       "-j" };
 const juce::StringArray answerOptions{ "--help", "-h", "--list-params" };
 
 std::optional<int> readWholeNumber (const juce::String& text, int highest)

@@ -32,10 +32,11 @@ Outcome<Choice> choose (const RenderRequest& request, DravlenProcessor& processo
     const auto input = request.useDemo ? juce::String ("the demo signal")
                                        : "INPUT \"" + FilePaths::resolve (request.inputPath).getFullPathName() + "\"";
     if (parameters.getRawValue (ParameterIds::power) < 0.5f)
-        return Answer::failure ("--loudness and --true-peak-max set the output gain, which " + juce::String (ParameterIds::power)
-                                + "=off bypasses; nothing was written");
+        return Answer::failure ("--loudness and --true-peak-max set the output gain, which "
+                                + juce::String (ParameterIds::power) + "=off bypasses; nothing was written");
 
-    Choice choice{ true, parameters.getRawValue (ParameterIds::gain), parameters.getRawValue (ParameterIds::gain), "settings" };
+    Choice choice{ true, parameters.getRawValue (ParameterIds::gain), parameters.getRawValue (ParameterIds::gain),
+                   "settings" };
     const auto lufs = firstPass->output.loudness.integratedLufs();
     const auto peak = firstPass->output.loudness.truePeakDbtp();
     const auto step = static_cast<double> (data.range.interval);
@@ -49,7 +50,8 @@ Outcome<Choice> choose (const RenderRequest& request, DravlenProcessor& processo
     if (request.loudnessTarget.has_value())
     {
         if (! std::isfinite (lufs))
-            return Answer::failure (input + " has no loudness to bring to a target: the output is silent under the gate");
+            return Answer::failure (input
+                                    + " has no loudness to bring to a target: the output is silent under the gate");
         wanted = std::round ((settings + *request.loudnessTarget - lufs) / step) * step;
         choice.decidedBy = "loudness target";
     }

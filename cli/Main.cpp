@@ -1,5 +1,5 @@
-#include "cli/CommandLine.h"
 #include "audiofile/NativePaths.h"
+#include "cli/CommandLine.h"
 #include "cli/Interruption.h"
 #include "cli/RenderJob.h"
 #include "core/ParameterTable.h"

@@ -113,7 +113,7 @@ void notePresetReading (const RenderRequest& request, const ParameterSettings::T
         if (data != nullptr)
             reading << " (" << data->id << "="
                     << ParameterText::formatValue (*data,
-                                                       data->range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value)))
+                                                   data->range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value)))
                     << ")";
         say ("warning", reading);
     }
@@ -149,8 +149,7 @@ juce::StringArray prepareSettings (const RenderRequest& request, DravlenProcesso
 }
 } // namespace Processing
 
-OfflineProcessor::OfflineProcessor (DravlenProcessor& processorToRun, int numChannels, double sampleRate,
-                                    int blockSize)
+OfflineProcessor::OfflineProcessor (DravlenProcessor& processorToRun, int numChannels, double sampleRate, int blockSize)
     : processor (processorToRun)
 {
     processor.setNonRealtime (true);

@@ -102,7 +102,7 @@ Outcome<OutputPlan> make (const RenderRequest& request, const InputSignal& input
         taken.push_back ({ "INPUT", input.file });
 
     const AudioFiles::SampleRequest samples{ input.bitsPerSample, request.outputBits, request.floatOutput,
-                                            request.dither };
+                                             request.dither };
     const NamedFile output{ "OUTPUT", FilePaths::resolve (request.outputPath) };
     if (const auto checked = checkTarget (output, taken); checked.failed())
         return fail (checked.getErrorMessage());

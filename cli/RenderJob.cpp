@@ -1,16 +1,16 @@
 #include "cli/RenderJob.h"
 
+#include "audiofile/FilePaths.h"
+#include "audiofile/NativePaths.h"
 #include "cli/BatchJob.h"
 #include "cli/Interruption.h"
 #include "cli/JsonText.h"
 #include "cli/LevelTarget.h"
 #include "cli/Processing.h"
 #include "cli/RenderFiles.h"
-#include "plot/RenderPlot.h"
 #include "cli/Report.h"
-#include "audiofile/FilePaths.h"
-#include "audiofile/NativePaths.h"
 #include "core/ParameterTable.h"
+#include "plot/RenderPlot.h"
 
 #include <cmath>
 #include <functional>
@@ -194,15 +194,17 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
         return failed (output.getError());
 
     // A loudness target or a true-peak ceiling sets the output gain from a first pass.
-    const auto gain = request.loudnessTarget.has_value() || request.truePeakCeiling.has_value()
-                          ? LevelTarget::choose (request, processor, pass (*input, processor, request, nullptr, 1, errors))
-                          : Outcome<LevelTarget::Choice> (LevelTarget::Choice{});
+    const auto gain =
+        request.loudnessTarget.has_value() || request.truePeakCeiling.has_value()
+            ? LevelTarget::choose (request, processor, pass (*input, processor, request, nullptr, 1, errors))
+            : Outcome<LevelTarget::Choice> (LevelTarget::Choice{});
     if (! gain.succeeded())
-        return failed (gain.getError(), Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
+        return failed (gain.getError(),
+                       Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
     const LevelTarget::GainScope gainScope (processor, *gain);
 
-    const auto measured =
-        pass (*input, processor, request, output->get(), plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1, errors);
+    const auto measured = pass (*input, processor, request, output->get(),
+                                plan->plot.has_value() ? RenderPlot::columnsNeeded() : 1, errors);
     if (! measured.succeeded())
         return failed (measured.getError(),
                        Interruption::requested() ? CommandLine::interrupted : CommandLine::fileProblem);
@@ -254,10 +256,10 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
     {
         errors << CommandLine::errorLine (outcome.error) << std::endl;
         if (request.json)
-            out << JsonText::write (RenderSummary::refusalJson (
-                       request.useDemo ? juce::String ("demo signal")
-                                       : FilePaths::resolve (request.inputPath).getFullPathName(),
-                       outcome.error))
+            out << JsonText::write (
+                RenderSummary::refusalJson (request.useDemo ? juce::String ("demo signal")
+                                                            : FilePaths::resolve (request.inputPath).getFullPathName(),
+                                            outcome.error))
                 << std::endl;
         return outcome.status;
     };

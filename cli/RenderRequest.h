@@ -41,10 +41,11 @@ struct RenderRequest
     std::vector<ParameterSettings::Setting> settings; // in the order given: a later one wins
     int blockSize = defaultBlockSize;
     bool floatOutput = false;
-    int outputBits = 0;  // an integer depth asked for; 0 keeps the input's
+    int outputBits = 0; // an integer depth asked for; 0 keeps the input's
     bool dither = true;
     std::optional<double> loudnessTarget;  // LUFS the output's integrated loudness is set to
-    std::optional<double> truePeakCeiling; // dBTP the output's true peak stays at or under  // TPDF dither where 16 or fewer bits are written
+    std::optional<double> truePeakCeiling; // dBTP the output's true peak stays at or under  // TPDF dither where 16 or
+                                           // fewer bits are written
     bool quiet = false;
     bool json = false;
 };

@@ -234,8 +234,9 @@ juce::String format (const RenderFacts& facts)
         juce::String line = juce::String (static_cast<double> (target["gainDb"]), 1) + " dB output gain, set by the "
                             + target["decidedBy"].toString();
         if (target.hasProperty ("loudnessTargetLufs"))
-            line << "; " << juce::String (static_cast<double> (target["loudnessOffTargetLu"]), 2) << " LU off the target of "
-                 << juce::String (static_cast<double> (target["loudnessTargetLufs"]), 1) << " LUFS";
+            line << "; " << juce::String (static_cast<double> (target["loudnessOffTargetLu"]), 2)
+                 << " LU off the target of " << juce::String (static_cast<double> (target["loudnessTargetLufs"]), 1)
+                 << " LUFS";
         if (target.hasProperty ("truePeakCeilingDbtp"))
             line << "; true peak " << juce::String (static_cast<double> (target["truePeakUnderCeilingDb"]), 2)
                  << " dB under the ceiling of " << juce::String (static_cast<double> (target["truePeakCeilingDbtp"]), 1)

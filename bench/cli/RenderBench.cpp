@@ -2,9 +2,9 @@
 #include "audiofile/PendingFile.h"
 #include "cli/Processing.h"
 #include "cli/RenderJob.h"
+#include "demo/DemoSignal.h"
 #include "measure/Levels.h"
 #include "measure/Loudness.h"
-#include "demo/DemoSignal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -70,7 +70,8 @@ juce::AudioBuffer<float> quietSine()
 {
     juce::AudioBuffer<float> sine (1, static_cast<int> (rate * 4.0));
     for (int i = 0; i < sine.getNumSamples(); ++i)
-        sine.setSample (0, i, static_cast<float> (std::pow (10.0, -90.0 / 20.0) * std::sin (twoPi * 1000.0 * i / rate + 0.3)));
+        sine.setSample (
+            0, i, static_cast<float> (std::pow (10.0, -90.0 / 20.0) * std::sin (twoPi * 1000.0 * i / rate + 0.3)));
     return sine;
 }
 } // namespace
@@ -86,8 +87,8 @@ TEST (Dither, TurnsTheRoundingOfAQuietSineIntoTheoreticalNoiseWithoutHarmonics)
     for (const auto* kind : { "tpdf", "none" })
     {
         const auto output = folder.path (std::string (kind) + ".wav");
-        const auto result = ToolProcess::run ({ "-q", "--set", powerOff, "--bits", "16", "--dither", kind,
-                                                folder.path ("sine.wav"), output });
+        const auto result = ToolProcess::run (
+            { "-q", "--set", powerOff, "--bits", "16", "--dither", kind, folder.path ("sine.wav"), output });
         ASSERT_EQ (result.exitCode, 0) << result.err;
         const auto written = readAudio (juce::File (output));
         ASSERT_EQ (written.bitsPerSample, 16);
@@ -110,8 +111,14 @@ TEST (Dither, LeavesAPowerOffRenderOfIntegersBitIdentical)
     TemporaryFolder folder;
     const auto signal = testSignal (2, rate, 2.0);
 
-    for (const auto& [bits, suffix] : std::vector<std::pair<int, std::string>>{
-             { 8, "wav" }, { 16, "wav" }, { 24, "wav" }, { 8, "aiff" }, { 16, "aiff" }, { 24, "aiff" }, { 16, "flac" }, { 24, "flac" } })
+    for (const auto& [bits, suffix] : std::vector<std::pair<int, std::string>>{ { 8, "wav" },
+                                                                                { 16, "wav" },
+                                                                                { 24, "wav" },
+                                                                                { 8, "aiff" },
+                                                                                { 16, "aiff" },
+                                                                                { 24, "aiff" },
+                                                                                { 16, "flac" },
+                                                                                { 24, "flac" } })
     {
         SCOPED_TRACE (std::to_string (bits) + "-bit " + suffix);
         const auto input = folder / ("in" + std::to_string (bits) + "." + suffix);
@@ -122,8 +129,8 @@ TEST (Dither, LeavesAPowerOffRenderOfIntegersBitIdentical)
         {
             auto arguments = extra;
             const auto output = folder.path ("out." + suffix);
-            for (const auto& argument : { std::string ("-q"), std::string ("--set"), powerOff,
-                                          input.getFullPathName().toStdString(), output })
+            for (const auto& argument :
+                 { std::string ("-q"), std::string ("--set"), powerOff, input.getFullPathName().toStdString(), output })
                 arguments.push_back (argument);
             const auto result = ToolProcess::run (arguments);
             ASSERT_EQ (result.exitCode, 0) << result.err;
@@ -154,11 +161,13 @@ TEST (Bits, ChoosesTheOutputDepthOrRefusesWhatCannotBeWritten)
     TemporaryFolder folder;
     writeAudio (folder / "in.wav", testSignal (2, rate, 1.0), rate, 16);
 
-    for (const auto& [bits, suffix] : std::vector<std::pair<int, std::string>>{ { 8, "wav" }, { 24, "wav" }, { 8, "aiff" }, { 24, "flac" } })
+    for (const auto& [bits, suffix] :
+         std::vector<std::pair<int, std::string>>{ { 8, "wav" }, { 24, "wav" }, { 8, "aiff" }, { 24, "flac" } })
     {
         SCOPED_TRACE (std::to_string (bits) + "-bit " + suffix);
         const auto output = folder.path ("out." + suffix);
-        const auto result = ToolProcess::run ({ "-q", "--bits", std::to_string (bits), folder.path ("in.wav"), output });
+        const auto result =
+            ToolProcess::run ({ "-q", "--bits", std::to_string (bits), folder.path ("in.wav"), output });
         ASSERT_EQ (result.exitCode, 0) << result.err;
         EXPECT_EQ (readAudio (juce::File (output)).bitsPerSample, bits);
     }
@@ -184,7 +193,8 @@ TEST (Bits, ChoosesTheOutputDepthOrRefusesWhatCannotBeWritten)
         {
             // FLAC holds no 8-bit samples: a file problem, said before anything is written.
             EXPECT_EQ (result.exitCode, 1) << result.err;
-            EXPECT_NE (result.err.find ("--bits asks for 8-bit integer samples, which FLAC cannot hold"), std::string::npos)
+            EXPECT_NE (result.err.find ("--bits asks for 8-bit integer samples, which FLAC cannot hold"),
+                       std::string::npos)
                 << result.err;
             EXPECT_FALSE ((folder / "p.png").exists());
         }

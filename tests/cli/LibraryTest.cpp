@@ -2,8 +2,8 @@
 #include "audiofile/AudioFiles.h"
 #include "cli/CommandLine.h"
 #include "cli/Report.h"
-#include "demo/DemoSignal.h"
 #include "core/ParameterTable.h"
+#include "demo/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,7 @@ TEST (ParameterSettingsParse, StoredValueSnapsToTheStep)
         SCOPED_TRACE (data.id);
         const auto step = data.range.interval;
         EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.start + step * 0.4f), data.range.start);
-        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.start + step * 0.6f),
-                         data.range.start + step);
+        EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.start + step * 0.6f), data.range.start + step);
         EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.end - step * 0.3f), data.range.end);
         EXPECT_FLOAT_EQ (ParameterText::storedValue (data, data.range.end), data.range.end);
     }

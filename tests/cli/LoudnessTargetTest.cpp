@@ -34,7 +34,8 @@ const std::vector<Signal> signals{
     { "speech",
       [] (double t, std::minstd_rand&)
       {
-          const auto syllable = std::fmod (t, 0.25) < 0.18 && std::fmod (t, 2.0) < 1.6 ? std::sin (pi * std::fmod (t, 0.25) / 0.18) : 0.0;
+          const auto syllable =
+              std::fmod (t, 0.25) < 0.18 && std::fmod (t, 2.0) < 1.6 ? std::sin (pi * std::fmod (t, 0.25) / 0.18) : 0.0;
           const auto pitch = 140.0 + 30.0 * std::sin (2.0 * pi * 0.7 * t);
           double voice = 0.0;
           for (int h = 1; h <= 12; ++h)
@@ -45,7 +46,8 @@ const std::vector<Signal> signals{
       [] (double t, std::minstd_rand& noise)
       {
           const auto beat = std::fmod (t, 0.5);
-          return 0.8 * std::exp (-beat / 0.08) * std::sin (2.0 * pi * 60.0 * beat) + 0.3 * std::exp (-std::fmod (t + 0.25, 0.5) / 0.02) * white (noise);
+          return 0.8 * std::exp (-beat / 0.08) * std::sin (2.0 * pi * 60.0 * beat)
+                 + 0.3 * std::exp (-std::fmod (t + 0.25, 0.5) / 0.02) * white (noise);
       } },
     { "pink", [] (double, std::minstd_rand&) { return 0.0; } },
     { "sine", [] (double t, std::minstd_rand&) { return 0.2 * std::sin (2.0 * pi * 997.0 * t); } },
@@ -149,7 +151,8 @@ TEST (LoudnessTarget, BringsVariedSignalsToTheTarget)
             SCOPED_TRACE (name);
             writeAudio (folder / (name + ".wav"), make (signal, rate, 6.0), rate, 24);
             const auto output = folder.path (name + "-out.wav");
-            const auto result = ToolProcess::run ({ "--json", "--float", "--loudness", "-16", folder.path (name + ".wav"), output });
+            const auto result =
+                ToolProcess::run ({ "--json", "--float", "--loudness", "-16", folder.path (name + ".wav"), output });
             ASSERT_EQ (result.exitCode, 0) << result.err;
 
             EXPECT_LE (std::abs (integratedLufs (readAudio (juce::File (output))) + 16.0), 0.0501);
@@ -179,8 +182,8 @@ TEST (LoudnessTarget, TruePeakCeilingHoldsBackALoudTarget)
     EXPECT_LE (reference, -1.5 + 0.02) << "reference true peak";
     EXPECT_GT (reference, -1.5 - 0.2) << "the ceiling, not more, decided the gain";
 
-    const auto text = ToolProcess::run ({ "--loudness", "-6", "--true-peak-max", "-1.5", folder.path ("drums.wav"),
-                                          folder.path ("again.wav") });
+    const auto text = ToolProcess::run (
+        { "--loudness", "-6", "--true-peak-max", "-1.5", folder.path ("drums.wav"), folder.path ("again.wav") });
     EXPECT_NE (text.out.find ("set by the true-peak ceiling"), std::string::npos) << text.out;
 }
 
@@ -196,7 +199,8 @@ TEST (LoudnessTarget, RefusesWhatTheGainCannotReachAndSetsEachFileOfABatch)
     writeAudio (folder / "quiet.wav", quiet, 44100.0, 24);
     const auto before = namesIn (folder.get());
 
-    const auto refused = ToolProcess::run ({ "--json", "--loudness", "0", folder.path ("quiet.wav"), folder.path ("out.wav") });
+    const auto refused =
+        ToolProcess::run ({ "--json", "--loudness", "0", folder.path ("quiet.wav"), folder.path ("out.wav") });
     EXPECT_EQ (refused.exitCode, 1);
     EXPECT_NE (refused.err.find ("cannot reach the loudness target"), std::string::npos) << refused.err;
     EXPECT_EQ (namesIn (folder.get()), before);

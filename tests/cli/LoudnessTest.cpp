@@ -1,8 +1,8 @@
 #include "CliTestSupport.h"
 #include "ToolProcess.h"
 
-#include "measure/Loudness.h"
 #include "core/ParameterTable.h"
+#include "measure/Loudness.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +164,8 @@ TEST (Json, ARefusedInputStillPrintsOneObjectNamingTheError)
     const std::vector<Case> cases{
         { "missing input", { folder.path ("absent.wav"), folder.path ("out.wav") } },
         { "not audio", { folder.path ("notes.wav"), folder.path ("out.wav") } },
-        { "missing preset", { "--preset", folder.path ("absent.zlm2"), folder.path ("sine.wav"), folder.path ("out.wav") } },
+        { "missing preset",
+          { "--preset", folder.path ("absent.zlm2"), folder.path ("sine.wav"), folder.path ("out.wav") } },
         { "unknown output suffix", { folder.path ("sine.wav"), folder.path ("out.xyz") } },
     };
 

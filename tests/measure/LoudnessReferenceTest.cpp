@@ -93,8 +93,7 @@ float hits (int i)
     const auto t = (i - start) / 44100.0;
     std::minstd_rand noise (static_cast<unsigned> (i) + 1u);
     const auto white = std::uniform_real_distribution<double> (-1.0, 1.0) (noise);
-    const auto body =
-        std::sin (2.0 * pi * (150.0 + 40.0 * (start / 2205 % 3)) * t + 1.3) + 0.6 * white;
+    const auto body = std::sin (2.0 * pi * (150.0 + 40.0 * (start / 2205 % 3)) * t + 1.3) + 0.6 * white;
     return static_cast<float> (0.62 * std::exp (-t / 0.012) * body);
 }
 
