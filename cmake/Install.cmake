@@ -151,11 +151,14 @@ execute_process(COMMAND dpkg-architecture -t "${CMAKE_LIBRARY_ARCHITECTURE}" -qD
 # - libXcursor, libXinerama, libXrandr: opened with libX11 when present, for the editor's cursors and
 #   the screens' layout and scale; a window opens without them.
 # - libjack: the Standalone's JACK device, opened when it starts; ALSA serves without it.
-# - xdg-utils: the full-version link opens the browser through xdg-open.
+# - xdg-utils and sensible-utils: the full-version link opens the browser through xdg-open, else
+#   Debian's sensible-browser (sensible-utils is on every Debian system; it is declared because the
+#   binaries name it).
 # - zenity or kdialog: the preset dialogs are the desktop's own when one is there, JUCE's otherwise.
 # (JUCE opens libXss only when a program switches the screen saver off, which none of these does,
 # and libcurl not at all: it is built without.)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, fontconfig-config, fonts-dejavu-core | fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libx11-6, libxext6, fontconfig-config, fonts-dejavu-core | fonts-liberation2, sensible-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libxcursor1, libxinerama1, libxrandr2, libjack-jackd2-0 | libjack0, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog")
