@@ -140,17 +140,23 @@ protected:
     }
 
     // Runs the host's message loop, which also drives the plug-in's window, until the box shows
-    // what the condition wants; false when it never does within the bound.
+    // what the condition wants; false when it never does within the bound. The host's audio runs on
+    // meanwhile, a block after every turn of the loop: what the window wrote to the ports in that
+    // turn (an LV2 window tells the host its values when it first idles) reaches the plug-in before
+    // the test goes on, as it would in a host, instead of arriving after the host's next choice and
+    // undoing it.
     template <typename Condition> bool boxUntil (Condition condition)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (! condition (box()))
+        for (;;)
         {
+            runOneBlock (*instance);
+            if (condition (box()))
+                return true;
             if (std::chrono::steady_clock::now() > end)
                 return false;
             pumpMessages();
         }
-        return true;
     }
 
     std::unique_ptr<juce::AudioPluginFormat> format;
