@@ -15,10 +15,11 @@
 // unit, switch or steps, the amounts' five steps named in real units.
 namespace
 {
-class PortDescription : public ::testing::TestWithParam<int>
+// The bundle as a host loads it, freed with the test.
+class LoadedBundle
 {
-protected:
-    PortDescription()
+public:
+    LoadedBundle()
     {
         lilv_world_load_specifications (world);
         auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
@@ -28,9 +29,11 @@ protected:
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
         lilv_node_free (uri);
     }
-    ~PortDescription() override { lilv_world_free (world); }
+    ~LoadedBundle() { lilv_world_free (world); }
+    LoadedBundle (const LoadedBundle&) = delete;
+    LoadedBundle& operator= (const LoadedBundle&) = delete;
 
-    bool has (const LilvPort* port, const char* property)
+    bool has (const LilvPort* port, const char* property) const
     {
         auto* node = lilv_new_uri (world, property);
         const auto found = lilv_port_has_property (plugin, port, node);
@@ -38,7 +41,7 @@ protected:
         return found;
     }
 
-    std::string value (const LilvPort* port, const char* predicate)
+    std::string value (const LilvPort* port, const char* predicate) const
     {
         auto* node = lilv_new_uri (world, predicate);
         auto* values = lilv_port_get_value (plugin, port, node);
@@ -50,8 +53,20 @@ protected:
         return text;
     }
 
-    LilvWorld* world = lilv_world_new();
+    LilvWorld* const world = lilv_world_new();
     const LilvPlugin* plugin = nullptr;
+};
+
+class PortDescription : public ::testing::TestWithParam<int>, protected LoadedBundle
+{
+};
+
+class Lv2PluginDescription : public ::testing::Test, protected LoadedBundle
+{
+};
+
+class Lv2UiDescription : public ::testing::Test, protected LoadedBundle
+{
 };
 
 std::string caseName (const ::testing::TestParamInfo<int>& info)
@@ -121,14 +136,8 @@ INSTANTIATE_TEST_SUITE_P (Parameters, PortDescription, ::testing::Range (0, stat
 
 // The run call neither allocates nor waits (the real-time test proves it), which hosts only rely on
 // when the bundle says so; as an optional feature, so a host without a real-time thread loads it too.
-TEST (Lv2PluginDescription, DeclaresItselfHardRealTimeCapable)
+TEST_F (Lv2PluginDescription, DeclaresItselfHardRealTimeCapable)
 {
-    auto* world = lilv_world_new();
-    lilv_world_load_specifications (world);
-    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
-    lilv_world_load_bundle (world, bundle);
-    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
     ASSERT_NE (plugin, nullptr);
 
     auto* hardRealTime = lilv_new_uri (world, LV2_CORE__hardRTCapable);
@@ -140,21 +149,12 @@ TEST (Lv2PluginDescription, DeclaresItselfHardRealTimeCapable)
     lilv_nodes_free (required);
     lilv_nodes_free (optional);
     lilv_node_free (hardRealTime);
-    lilv_node_free (uri);
-    lilv_node_free (bundle);
-    lilv_world_free (world);
 }
 
 // The meter's readings come after every port earlier builds had, whose indices and symbols hosts
 // have stored: the four audio ports, the eight parameters and the bypass keep theirs.
-TEST (Lv2PluginDescription, MeterOutputsFollowEveryEarlierPort)
+TEST_F (Lv2PluginDescription, MeterOutputsFollowEveryEarlierPort)
 {
-    auto* world = lilv_world_new();
-    lilv_world_load_specifications (world);
-    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
-    lilv_world_load_bundle (world, bundle);
-    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
     ASSERT_NE (plugin, nullptr);
     auto* output = lilv_new_uri (world, LV2_CORE__OutputPort);
     auto* control = lilv_new_uri (world, LV2_CORE__ControlPort);
@@ -182,21 +182,12 @@ TEST (Lv2PluginDescription, MeterOutputsFollowEveryEarlierPort)
 
     lilv_node_free (control);
     lilv_node_free (output);
-    lilv_node_free (uri);
-    lilv_node_free (bundle);
-    lilv_world_free (world);
 }
 
 // The window asks hosts for nothing but idle calls: hosts that run it in a process of their own (no
 // instance) or give it no window to live in (no parent) show it too, the second through its own.
-TEST (Lv2UiDescription, NeedsNeitherTheInstanceNorAParentWindow)
+TEST_F (Lv2UiDescription, NeedsNeitherTheInstanceNorAParentWindow)
 {
-    auto* world = lilv_world_new();
-    lilv_world_load_specifications (world);
-    auto* bundle = lilv_new_file_uri (world, nullptr, DRAVLEN_LV2_BUNDLE "/");
-    lilv_world_load_bundle (world, bundle);
-    auto* uri = lilv_new_uri (world, DRAVLEN_LV2_URI);
-    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
     ASSERT_NE (plugin, nullptr);
     auto* uis = lilv_plugin_get_uis (plugin);
     ASSERT_EQ (lilv_uis_size (uis), 1u);
@@ -226,7 +217,4 @@ TEST (Lv2UiDescription, NeedsNeitherTheInstanceNorAParentWindow)
     EXPECT_EQ (objects (LV2_UI__portNotification).size(), PortLayout::meterCount);
 
     lilv_uis_free (uis);
-    lilv_node_free (uri);
-    lilv_node_free (bundle);
-    lilv_world_free (world);
 }
