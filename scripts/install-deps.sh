@@ -23,7 +23,7 @@ packages=(
     jackd2 libjack-jackd2-dev
     pipewire-bin libpipewire-0.3-modules libpipewire-0.3-dev
     ardour
-    ffmpeg sox
+    ffmpeg sox jq
 )
 
 # A cross build compiles with the build machine's JUCE and its juceaide (the target's JUCE package would
