@@ -38,9 +38,16 @@ float hostScaleFactor (const LV2_Feature* const* features)
     return 1.0f;
 }
 
-Lv2Ui& uiOf (LV2UI_Handle handle) noexcept
+// Runs call on the window with the message loop held; false when the loop could not be had.
+template <typename Call> bool withWindow (LV2UI_Handle handle, Call&& call)
 {
-    return *static_cast<Lv2Ui*> (handle);
+    const juce::SharedResourcePointer<MessageLoop> loop;
+    const MessageLoop::Hold hold (*loop);
+    if (! hold.isHeld())
+        return false;
+
+    call (*static_cast<Lv2Ui*> (handle));
+    return true;
 }
 
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
@@ -73,48 +80,31 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const 
 
 void cleanup (LV2UI_Handle handle)
 {
-    const juce::SharedResourcePointer<MessageLoop> loop;
-    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
-        delete &uiOf (handle);
+    withWindow (handle, [] (Lv2Ui& ui) { delete &ui; });
 }
 
 void portEvent (LV2UI_Handle handle, std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format,
                 const void* buffer)
 {
-    const juce::SharedResourcePointer<MessageLoop> loop;
-    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
-        uiOf (handle).portEvent (port, bufferSize, format, buffer);
+    withWindow (handle, [&] (Lv2Ui& ui) { ui.portEvent (port, bufferSize, format, buffer); });
 }
 
 int idle (LV2UI_Handle handle)
 {
-    const juce::SharedResourcePointer<MessageLoop> loop;
-    if (const MessageLoop::Hold hold (*loop); hold.isHeld())
-        return uiOf (handle).idle();
-    return 0;
+    int result = 0;
+    withWindow (handle, [&result] (Lv2Ui& ui) { result = ui.idle(); });
+    return result;
 }
 
 // A window of its own, for a host that gives no parent window.
 int show (LV2UI_Handle handle)
 {
-    const juce::SharedResourcePointer<MessageLoop> loop;
-    const MessageLoop::Hold hold (*loop);
-    if (! hold.isHeld())
-        return 1;
-
-    uiOf (handle).show();
-    return 0;
+    return withWindow (handle, [] (Lv2Ui& ui) { ui.show(); }) ? 0 : 1;
 }
 
 int hide (LV2UI_Handle handle)
 {
-    const juce::SharedResourcePointer<MessageLoop> loop;
-    const MessageLoop::Hold hold (*loop);
-    if (! hold.isHeld())
-        return 1;
-
-    uiOf (handle).hide();
-    return 0;
+    return withWindow (handle, [] (Lv2Ui& ui) { ui.hide(); }) ? 0 : 1;
 }
 
 const void* extensionData (const char* uri)
