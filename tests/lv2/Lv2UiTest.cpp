@@ -7,6 +7,7 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -68,6 +69,13 @@ struct Offer
     bool instance = true;
     // A window of the host's to embed in (ui:parent); without it the window shows itself.
     bool parent = true;
+};
+
+// The window's pixels, row by row.
+struct Picture
+{
+    std::vector<unsigned long> pixels;
+    int width = 0, height = 0;
 };
 
 class UiHost
@@ -147,22 +155,24 @@ public:
 
     bool isOpen() const { return ui.isOpen(); }
 
-    // A host's idle calls at its usual pace, with audio running (a constant input), and the meter's
-    // outputs passed on after each block, as hosts pass a window its outputs; answers what the last
-    // idle call did.
-    int idleFor (std::chrono::milliseconds time, float input = 0.0f)
+    // A host's idle calls at its usual pace, with audio running (a constant input) and the meter's
+    // outputs passed on after each block, as hosts pass a window its outputs, until the condition
+    // holds; false when it does not within a bound far above any machine's need. lastIdle keeps what
+    // the last idle call answered.
+    template <typename Condition> bool idleUntil (Condition&& condition, float input = 0.0f)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        auto answer = 0;
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        do
         {
-            answer = ui.idle();
+            lastIdle = ui.idle();
             plugin.run (1, input);
             for (auto port = PortLayout::firstMeter; port < PortLayout::count; ++port)
                 ui.portEvent (port, plugin.getPort (port));
+            if (condition())
+                return true;
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-        return answer;
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     }
 
     bool show() { return ui.show(); }
@@ -177,19 +187,17 @@ public:
         ui.portEvent (port, value);
     }
 
-    std::vector<unsigned long> pixels (int& width, int& height)
+    Picture picture()
     {
         XWindowAttributes attributes{};
         XGetWindowAttributes (display, window(), &attributes);
-        width = attributes.width;
-        height = attributes.height;
-        std::vector<unsigned long> result;
-        if (auto* image = XGetImage (display, window(), 0, 0, static_cast<unsigned> (width),
-                                     static_cast<unsigned> (height), AllPlanes, ZPixmap))
+        Picture result{ {}, attributes.width, attributes.height };
+        if (auto* image = XGetImage (display, window(), 0, 0, static_cast<unsigned> (result.width),
+                                     static_cast<unsigned> (result.height), AllPlanes, ZPixmap))
         {
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    result.push_back (XGetPixel (image, x, y));
+            for (int y = 0; y < result.height; ++y)
+                for (int x = 0; x < result.width; ++x)
+                    result.pixels.push_back (XGetPixel (image, x, y));
             XDestroyImage (image);
         }
         return result;
@@ -260,6 +268,7 @@ public:
     LilvHost plugin;
     Recorded recorded;
     std::pair<int, int> size{ 0, 0 };
+    int lastIdle = 0;
 
 private:
     const Offer offer;
@@ -278,18 +287,35 @@ struct Box
 
 // From row `top` down: the rows above may be left out, as the top bar's preset box marks any change
 // of a value.
-Box changedArea (const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width,
-                 int top = 0)
+Box changedArea (const Picture& before, const Picture& after, int top = 0)
 {
     Box box;
-    for (size_t i = static_cast<size_t> (top * width); i < before.size() && i < after.size(); ++i)
-        if (before[i] != after[i])
+    const auto width = before.width;
+    for (size_t i = static_cast<size_t> (top * width); i < before.pixels.size() && i < after.pixels.size(); ++i)
+        if (before.pixels[i] != after.pixels[i])
         {
             const auto x = static_cast<int> (i) % width, y = static_cast<int> (i) / width;
             box = { std::min (box.left, x), std::min (box.top, y), std::max (box.right, x), std::max (box.bottom, y),
                     box.count + 1 };
         }
     return box;
+}
+
+// Drawn: the editor's panel, not a blank window.
+bool isDrawn (const Picture& picture)
+{
+    if (picture.pixels.empty())
+        return false;
+
+    auto blank = picture;
+    std::fill (blank.pixels.begin(), blank.pixels.end(), picture.pixels[0]);
+    return changedArea (blank, picture).count > 1000;
+}
+
+// The window up at the size it asked for and drawn.
+bool isUpAndDrawn (UiHost& host, std::pair<int, int> size)
+{
+    return host.size == size && isDrawn (host.picture());
 }
 } // namespace
 
@@ -298,20 +324,31 @@ TEST (Lv2Ui, OpensAtTheEditorsSizeAndFollowsAPortWithTheKnob)
     const SettingsFolder settings;
     UiHost host;
     ASSERT_TRUE (host.isOpen());
-    host.idleFor (std::chrono::milliseconds (500));
-    EXPECT_EQ (host.size, std::make_pair (625, 395));
+    ASSERT_TRUE (host.idleUntil ([&] { return isUpAndDrawn (host, { 625, 395 }); }));
 
-    int width = 0, height = 0;
-    const auto before = host.pixels (width, height);
+    const auto before = host.picture();
     host.portEvent (gainPort, 24.0f);
-    host.idleFor (std::chrono::milliseconds (400));
-    const auto after = host.pixels (width, height);
+    ASSERT_TRUE (host.idleUntil ([&] { return changedArea (before, host.picture()).count > 50; }));
 
     // The gain knob and its readout change; the rest of the window (but the meter and waveforms,
     // which show silence either way) does not.
-    const auto changed = changedArea (before, after, width);
-    EXPECT_GT (changed.count, 50);
-    EXPECT_LT (changed.right - changed.left, width / 2);
+    const auto changed = changedArea (before, host.picture());
+    EXPECT_LT (changed.right - changed.left, before.width / 2);
+}
+
+// Where the gain knob is: what changes when the host moves the gain.
+Box findGainKnob (UiHost& host)
+{
+    const auto before = host.picture();
+    host.hostSets (gainPort, 24.0f);
+    host.idleUntil ([&] { return changedArea (before, host.picture(), belowTheTopBar).count > 50; });
+    return changedArea (before, host.picture(), belowTheTopBar);
+}
+
+// The drag's gesture is over once its touch has ended.
+bool dragEnded (const Recorded& r)
+{
+    return r.touches.size() >= 2 && ! std::get<1> (r.touches.back());
 }
 
 TEST (Lv2Ui, AKnobDragWritesThePortBetweenTouchBeginAndEnd)
@@ -319,25 +356,19 @@ TEST (Lv2Ui, AKnobDragWritesThePortBetweenTouchBeginAndEnd)
     const SettingsFolder settings;
     UiHost host;
     ASSERT_TRUE (host.isOpen());
-    host.idleFor (std::chrono::milliseconds (500));
+    ASSERT_TRUE (host.idleUntil ([&] { return isUpAndDrawn (host, { 625, 395 }); }));
 
-    // Where the gain knob is: what changes when the host moves the gain.
-    int width = 0, height = 0;
-    const auto before = host.pixels (width, height);
-    host.portEvent (gainPort, 24.0f);
-    host.idleFor (std::chrono::milliseconds (400));
-    const auto knob = changedArea (before, host.pixels (width, height), width, belowTheTopBar);
-    ASSERT_GT (knob.count, 0);
+    const auto knob = findGainKnob (host);
+    ASSERT_GT (knob.count, 50);
     host.recorded = {};
 
     host.drag ((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, -60);
-    host.idleFor (std::chrono::milliseconds (300));
+    ASSERT_TRUE (host.idleUntil ([&] { return dragEnded (host.recorded); }));
 
     const auto& r = host.recorded;
     ASSERT_EQ (r.touches.size(), 2u);
     EXPECT_EQ (r.touches[0], std::make_tuple (gainPort, true, size_t{ 0 }));
     EXPECT_EQ (std::get<0> (r.touches[1]), gainPort);
-    EXPECT_FALSE (std::get<1> (r.touches[1]));
     // The drag's value reaches the host once, before the touch ends, and only for the gain.
     ASSERT_EQ (r.writes.size(), 1u);
     EXPECT_EQ (std::get<2> (r.touches[1]), 1u);
@@ -350,7 +381,7 @@ TEST (Lv2Ui, OpensAtTheUsersZoomAndTellsTheHostItsSize)
     const SettingsFolder settings (1.5f);
     UiHost host;
     ASSERT_TRUE (host.isOpen());
-    host.idleFor (std::chrono::milliseconds (300));
+    ASSERT_TRUE (host.idleUntil ([&] { return host.size.first > 625; }));
     EXPECT_NEAR (host.size.first, 625 * 1.5, 1.0);
     EXPECT_NEAR (host.size.second, 395 * 1.5, 1.0);
 }
@@ -360,16 +391,17 @@ namespace
 // The window's meter, in the editor's coordinates at zoom 1: two bars in their wells.
 constexpr Box meterBars{ 518 + 10, 45 + 30, 518 + 70, 45 + 215, 0 };
 
-int changesInside (const std::vector<unsigned long>& before, const std::vector<unsigned long>& after, int width,
-                   const Box& area)
+int changesInside (const Picture& before, const Picture& after, const Box& area)
 {
-    auto count = 0;
-    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    const auto changed = [&] (int x, int y)
     {
-        const auto x = static_cast<int> (i) % width, y = static_cast<int> (i) / width;
-        if (before[i] != after[i] && x >= area.left && x < area.right && y >= area.top && y < area.bottom)
-            ++count;
-    }
+        const auto i = static_cast<size_t> (y * before.width + x);
+        return i < before.pixels.size() && i < after.pixels.size() && before.pixels[i] != after.pixels[i];
+    };
+    auto count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right && x < before.width; ++x)
+            count += changed (x, y) ? 1 : 0;
     return count;
 }
 } // namespace
@@ -386,32 +418,26 @@ TEST (Lv2Ui, WithoutTheInstanceWorksThroughThePorts)
     // The sections off, so the output is the input times the gain.
     for (const auto port : sectionPowerPorts)
         host.hostSets (port, 0.0f);
-    host.idleFor (std::chrono::milliseconds (500));
-    EXPECT_EQ (host.size, std::make_pair (625, 395));
-    EXPECT_TRUE (host.recorded.writes.empty());
+    ASSERT_TRUE (host.idleUntil ([&] { return isUpAndDrawn (host, { 625, 395 }); }));
 
-    // The host moves the gain: the knob follows.
-    int width = 0, height = 0;
-    const auto before = host.pixels (width, height);
-    host.hostSets (gainPort, 24.0f);
-    host.idleFor (std::chrono::milliseconds (400));
-    const auto silent = host.pixels (width, height);
-    const auto knob = changedArea (before, silent, width, belowTheTopBar);
+    // The host moves the gain: the knob follows, and no value from the host is written back (the
+    // window has taken in the host's values by the time it shows one of them).
+    const auto knob = findGainKnob (host);
     ASSERT_GT (knob.count, 50);
-    EXPECT_LT (knob.right - knob.left, width / 2);
+    EXPECT_LT (knob.right - knob.left, 625 / 2);
     EXPECT_TRUE (host.recorded.writes.empty()) << "a value from the host was written back";
 
     // Audio through the plug-in: the meter's outputs reach the window's meter.
-    host.idleFor (std::chrono::milliseconds (400), 0.1f);
-    EXPECT_GT (changesInside (silent, host.pixels (width, height), width, meterBars), 100);
+    const auto silent = host.picture();
+    EXPECT_TRUE (host.idleUntil ([&] { return changesInside (silent, host.picture(), meterBars) > 100; }, 0.1f));
 
     // The user drags the gain up from 0 dB: the plug-in's port gets it, and the output rises by it.
     host.hostSets (gainPort, 0.0f);
-    host.idleFor (std::chrono::milliseconds (300), 0.1f);
+    ASSERT_TRUE (host.idleUntil ([&] { return std::abs (host.plugin.outputLeft()[0] - 0.1f) < 0.001f; }, 0.1f));
     const auto outputAtZero = host.plugin.outputLeft()[0];
     host.recorded = {};
     host.drag ((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, -60);
-    host.idleFor (std::chrono::milliseconds (300), 0.1f);
+    ASSERT_TRUE (host.idleUntil ([&] { return dragEnded (host.recorded); }, 0.1f));
 
     const auto& r = host.recorded;
     ASSERT_EQ (r.writes.size(), 1u);
@@ -421,8 +447,9 @@ TEST (Lv2Ui, WithoutTheInstanceWorksThroughThePorts)
     ASSERT_EQ (r.touches.size(), 2u);
     EXPECT_EQ (r.touches[0], std::make_tuple (gainPort, true, size_t{ 0 }));
 
-    EXPECT_NEAR (outputAtZero, 0.1f, 0.001f);
-    EXPECT_NEAR (20.0f * std::log10 (host.plugin.outputLeft()[0] / outputAtZero), r.writes[0].second, 0.05f);
+    const auto riseInDecibels = [&] { return 20.0f * std::log10 (host.plugin.outputLeft()[0] / outputAtZero); };
+    EXPECT_TRUE (host.idleUntil ([&] { return std::abs (riseInDecibels() - r.writes[0].second) < 0.05f; }, 0.1f))
+        << "the output rose by " << riseInDecibels() << " dB for a gain of " << r.writes[0].second << " dB";
 }
 
 // A host that gives no parent window (Debian's console jalv, with -s): the window shows itself as a
@@ -436,19 +463,15 @@ TEST (Lv2Ui, WithoutAParentShowsAWindowOfItsOwn)
         UiHost host (Offer{ instance, false });
         ASSERT_TRUE (host.isOpen());
         ASSERT_TRUE (host.show());
-        EXPECT_EQ (host.idleFor (std::chrono::milliseconds (500)), 0);
-        ASSERT_TRUE (host.isViewable());
+        ASSERT_TRUE (host.idleUntil ([&] { return host.isViewable() && isDrawn (host.picture()); }));
+        EXPECT_EQ (host.lastIdle, 0);
 
-        int width = 0, height = 0;
-        const auto pixels = host.pixels (width, height);
-        EXPECT_EQ (std::make_pair (width, height), std::make_pair (625, 395));
-        // Drawn: the editor's panel, not a blank window.
-        EXPECT_GT (changedArea (std::vector<unsigned long> (pixels.size(), pixels[0]), pixels, width).count, 1000);
+        const auto picture = host.picture();
+        EXPECT_EQ (std::make_pair (picture.width, picture.height), std::make_pair (625, 395));
 
         host.askToClose();
-        EXPECT_EQ (host.idleFor (std::chrono::milliseconds (300)), 1);
+        ASSERT_TRUE (host.idleUntil ([&] { return host.lastIdle == 1; }));
         EXPECT_TRUE (host.hide());
-        host.idleFor (std::chrono::milliseconds (100));
-        EXPECT_FALSE (host.isViewable());
+        ASSERT_TRUE (host.idleUntil ([&] { return ! host.isViewable(); }));
     }
 }
