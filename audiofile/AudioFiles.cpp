@@ -1,5 +1,6 @@
 #include "audiofile/AudioFiles.h"
 
+#include "audiofile/FlacFiles.h"
 #include "audiofile/NativePaths.h"
 #include "audiofile/PcmFiles.h"
 
@@ -26,6 +27,20 @@ juce::String depthsList (const juce::Array<int>& depths)
     return names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] + "-bit";
 }
 
+juce::String inputName (const juce::File& file)
+{
+    return "INPUT \"" + file.getFullPathName() + "\"";
+}
+
+juce::String cutShort (const juce::File& file, juce::int64 promised, juce::int64 readable, double rate)
+{
+    const auto seconds = [&] (juce::int64 frames)
+    { return juce::String (static_cast<double> (frames) / rate, 2) + " s"; };
+    return inputName (file) + " is cut short or damaged: its header promises " + juce::String (promised) + " samples ("
+           + seconds (promised) + "), but only the first " + juce::String (readable) + " (" + seconds (readable)
+           + ") can be read";
+}
+
 juce::String knownSuffixes (juce::AudioFormatManager& manager)
 {
     juce::StringArray suffixes;
@@ -42,18 +57,10 @@ void registerFormats (juce::AudioFormatManager& manager)
     manager.registerFormat (new juce::FlacAudioFormat(), false);
 }
 
-Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::File& file)
+Outcome<OpenedFile> openInput (const juce::File& file)
 {
     using Answer = Outcome<OpenedFile>;
-    const auto name = "INPUT \"" + file.getFullPathName() + "\"";
-    const auto cutShort = [&] (juce::int64 promised, juce::int64 readable, double rate)
-    {
-        const auto seconds = [&] (juce::int64 frames)
-        { return juce::String (static_cast<double> (frames) / rate, 2) + " s"; };
-        return Answer::failure (name + " is cut short or damaged: its header promises " + juce::String (promised)
-                                + " samples (" + seconds (promised) + "), but only the first " + juce::String (readable)
-                                + " (" + seconds (readable) + ") can be read");
-    };
+    const auto name = inputName (file);
 
     OpenedFile opened;
     auto stream = NativePaths::openForReading (file);
@@ -66,25 +73,14 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
             return Answer::failure (name + " " + examined->problem);
         const auto& layout = *examined->layout;
         if (layout.frames > layout.readableFrames && layout.sampleRate > 0.0)
-            return cutShort (layout.frames, layout.readableFrames, layout.sampleRate);
+            return Answer::failure (cutShort (file, layout.frames, layout.readableFrames, layout.sampleRate));
         opened.note = layout.note;
         opened.reader = PcmFiles::createReader (std::move (stream), layout);
     }
+    else if (stream->setPosition (0); auto flac = FlacFiles::open (std::move (stream)))
+        opened.reader = std::move (flac);
     else
-    {
-        stream.reset();
-        auto* flac = manager.findFormatForFileExtension ("flac");
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        if (auto in = NativePaths::openForReading (file); in != nullptr && flac != nullptr)
-            reader.reset (flac->createReaderFor (in.release(), true));
-        if (reader == nullptr)
-            return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
-
-        const auto readable = PcmFiles::decodableFlacFrames (NativePaths::openForReading (file));
-        if (readable.has_value() && *readable < reader->lengthInSamples && reader->sampleRate > 0.0)
-            return cutShort (reader->lengthInSamples, *readable, reader->sampleRate);
-        opened.reader = PcmFiles::exactScale (std::move (reader));
-    }
+        return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
 
     const auto& reader = *opened.reader;
     if (reader.numChannels < 1 || reader.numChannels > 2)
@@ -100,6 +96,14 @@ Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::Fi
                                 + " Hz can be rendered");
 
     return opened;
+}
+
+juce::String readFailure (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64 position)
+{
+    if (const auto* flac = dynamic_cast<const FlacFiles::Reader*> (&reader))
+        if (const auto whole = flac->wholeFrames())
+            return cutShort (file, reader.lengthInSamples, *whole, reader.sampleRate);
+    return "cannot read " + inputName (file) + " at sample " + juce::String (position);
 }
 
 Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, const juce::File& target,

@@ -19,8 +19,12 @@ struct OpenedFile
 };
 
 // A reader for a mono or stereo file with at least one sample, holding every sample its header
-// promises. WAV and AIFF(-C) are recognised by their contents, whatever their suffix.
-Outcome<OpenedFile> openInput (juce::AudioFormatManager& manager, const juce::File& file);
+// promises. WAV, AIFF(-C) and FLAC are recognised by their contents, whatever their suffix. A FLAC
+// stream's damage shows only while it is decoded: a read of it fails where the damage lies.
+Outcome<OpenedFile> openInput (const juce::File& file);
+
+// Why a read of an input from openInput failed at `position`, completing the line to print.
+juce::String readFailure (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64 position);
 
 // Far beyond any real recording: a header with more is damaged, and the meters need a real rate.
 inline constexpr double highestSampleRate = 100000000.0;

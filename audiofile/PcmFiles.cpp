@@ -1,7 +1,5 @@
 #include "audiofile/PcmFiles.h"
 
-#include <FLAC/stream_decoder.h>
-
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -404,50 +402,6 @@ private:
     std::vector<char> bytes;
     juce::int64 bufferedFirst = 0;
 };
-
-class ExactScaleReader final : public juce::AudioFormatReader
-{
-public:
-    explicit ExactScaleReader (std::unique_ptr<juce::AudioFormatReader> sourceToRead)
-        : juce::AudioFormatReader (nullptr, sourceToRead->getFormatName())
-        , source (std::move (sourceToRead))
-    {
-        sampleRate = source->sampleRate;
-        bitsPerSample = source->bitsPerSample;
-        usesFloatingPointData = true;
-        lengthInSamples = source->lengthInSamples;
-        numChannels = source->numChannels;
-    }
-
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override
-    {
-        integers.resize (static_cast<size_t> (numDestChannels) * static_cast<size_t> (numSamples));
-        std::vector<int*> pointers (static_cast<size_t> (numDestChannels));
-        for (int channel = 0; channel < numDestChannels; ++channel)
-            pointers[(size_t)channel] = destChannels[channel] == nullptr
-                                            ? nullptr
-                                            : integers.data() + static_cast<size_t> (channel * numSamples);
-
-        if (! source->readSamples (pointers.data(), numDestChannels, 0, startSampleInFile, numSamples))
-            return false;
-
-        for (int channel = 0; channel < numDestChannels; ++channel)
-        {
-            if (pointers[(size_t)channel] == nullptr)
-                continue;
-            auto* out = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer;
-            const auto* in = pointers[(size_t)channel];
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = static_cast<float> (in[i]) * (1.0f / 2147483648.0f);
-        }
-        return true;
-    }
-
-private:
-    std::unique_ptr<juce::AudioFormatReader> source;
-    std::vector<int> integers;
-};
 } // namespace
 
 std::optional<Examination> examine (juce::InputStream& in)
@@ -469,58 +423,5 @@ std::optional<Examination> examine (juce::InputStream& in)
 std::unique_ptr<juce::AudioFormatReader> createReader (std::unique_ptr<juce::InputStream> in, const Layout& layout)
 {
     return std::make_unique<PcmReader> (std::move (in), layout);
-}
-
-std::unique_ptr<juce::AudioFormatReader> exactScale (std::unique_ptr<juce::AudioFormatReader> source)
-{
-    if (source->usesFloatingPointData)
-        return source;
-    return std::make_unique<ExactScaleReader> (std::move (source));
-}
-
-std::optional<juce::int64> decodableFlacFrames (std::unique_ptr<juce::InputStream> in)
-{
-    struct Decoding
-    {
-        juce::InputStream* stream = nullptr;
-        juce::int64 frames = 0;
-        bool damaged = false;
-    };
-
-    auto* decoder = FLAC__stream_decoder_new();
-    if (decoder == nullptr)
-        return std::nullopt;
-    FLAC__stream_decoder_set_md5_checking (decoder, false);
-
-    Decoding decoding{ in.get() };
-    const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
-    {
-        auto& stream = *static_cast<Decoding*> (data)->stream;
-        const auto got = stream.read (buffer, static_cast<int> (*bytes));
-        *bytes = got > 0 ? static_cast<size_t> (got) : 0;
-        return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
-    };
-    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* data)
-    {
-        auto& counted = *static_cast<Decoding*> (data);
-        if (counted.damaged)
-            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-        counted.frames += frame->header.blocksize;
-        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-    };
-    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data)
-    { static_cast<Decoding*> (data)->damaged = true; };
-
-    std::optional<juce::int64> readable;
-    if (FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
-                                          &decoding)
-        == FLAC__STREAM_DECODER_INIT_STATUS_OK)
-    {
-        FLAC__stream_decoder_process_until_end_of_stream (decoder);
-        readable = decoding.frames;
-    }
-
-    FLAC__stream_decoder_delete (decoder);
-    return readable;
 }
 } // namespace PcmFiles

@@ -49,12 +49,4 @@ std::optional<Examination> examine (juce::InputStream& in);
 
 // Serves the layout's frames as float; takes the stream.
 std::unique_ptr<juce::AudioFormatReader> createReader (std::unique_ptr<juce::InputStream> in, const Layout& layout);
-
-// Serves another reader's integer samples as float at the exact scale (FLAC's left-justified
-// 32-bit values times 2^-31); floating-point readers pass through unchanged.
-std::unique_ptr<juce::AudioFormatReader> exactScale (std::unique_ptr<juce::AudioFormatReader> source);
-
-// Sample frames of a FLAC stream that decode without error, stopping at the first damaged one;
-// nothing when it cannot be decoded at all.
-std::optional<juce::int64> decodableFlacFrames (std::unique_ptr<juce::InputStream> in);
 } // namespace PcmFiles

@@ -28,7 +28,7 @@ InputSignal demoSignal()
 }
 } // namespace
 
-Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManager& formats)
+Outcome<InputSignal> open (const RenderRequest& request)
 {
     if (request.useDemo)
         return demoSignal();
@@ -38,7 +38,7 @@ Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManage
     if (const auto readable = FilePaths::checkReadable (file, "INPUT"); readable.failed())
         return Outcome<InputSignal>::failure (readable.getErrorMessage());
 
-    auto opened = AudioFiles::openInput (formats, file);
+    auto opened = AudioFiles::openInput (file);
     if (! opened.succeeded())
         return Outcome<InputSignal>::failure (opened.getError());
 

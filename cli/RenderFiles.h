@@ -24,7 +24,7 @@ struct InputSignal
 
 namespace InputSignals
 {
-Outcome<InputSignal> open (const RenderRequest& request, juce::AudioFormatManager& formats);
+Outcome<InputSignal> open (const RenderRequest& request);
 } // namespace InputSignals
 
 // Every file a render will write, checked before any work starts: each one's folder is writable,

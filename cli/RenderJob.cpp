@@ -65,7 +65,7 @@ Outcome<Measured> pass (InputSignal& input, DravlenProcessor& dravlen, const Ren
         juce::AudioBuffer<float> out (outputBlock.getArrayOfWritePointers(), numChannels, length);
 
         if (! reader.read (in.getArrayOfWritePointers(), numChannels, position, length))
-            return Outcome<Measured>::failure ("cannot read the input at sample " + juce::String (position));
+            return Outcome<Measured>::failure (AudioFiles::readFailure (input.file, reader, position));
         measured.nonFiniteSamples += silenceNonFinite (in);
 
         processor.process (in, out);
@@ -180,7 +180,7 @@ FileOutcome renderFile (const RenderRequest& request, DravlenProcessor& processo
     juce::AudioFormatManager formats;
     AudioFiles::registerFormats (formats);
 
-    auto input = InputSignals::open (request, formats);
+    auto input = InputSignals::open (request);
     if (! input.succeeded())
         return failed (input.getError());
 

@@ -115,12 +115,10 @@ void endToEnd (benchmark::State& state)
 void stageRead (benchmark::State& state)
 {
     fixture();
-    juce::AudioFormatManager formats;
-    AudioFiles::registerFormats (formats);
     juce::AudioBuffer<float> block (2, blockSize);
     for (auto _ : state)
     {
-        auto opened = AudioFiles::openInput (formats, fixture().input);
+        auto opened = AudioFiles::openInput (fixture().input);
         auto& reader = *opened->reader;
         for (juce::int64 at = 0; at < reader.lengthInSamples; at += blockSize)
             reader.read (block.getArrayOfWritePointers(), 2, at,
