@@ -1,5 +1,6 @@
 #include "audiofile/PendingFile.h"
 
+#include "audiofile/FloatWavWriter.h"
 #include "audiofile/NativePaths.h"
 
 #include <algorithm>
@@ -191,16 +192,23 @@ Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_p
     std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (file, output));
     auto stream = file->createStream();
 
-    pending->writer.reset (output.format->createWriterFor (stream.get(), sampleRate,
-                                                           static_cast<unsigned int> (numChannels),
-                                                           output.bitsPerSample, {}, flacCompressionLevel));
+    // Floating point is written only as WAV (the output's format is chosen so), with the header
+    // such samples need, which the framework's WAV writer leaves out.
+    if (output.floatingPoint)
+        pending->writer = FloatWavWriter::create (std::move (stream), sampleRate, numChannels);
+    else
+    {
+        pending->writer.reset (output.format->createWriterFor (stream.get(), sampleRate,
+                                                               static_cast<unsigned int> (numChannels),
+                                                               output.bitsPerSample, {}, flacCompressionLevel));
+        if (pending->writer != nullptr)
+            stream.release(); // the writer owns it now
+    }
 
     if (pending->writer == nullptr)
         return Answer::failure ("cannot write " + quoted (file->getTarget()) + ": " + AudioFiles::describe (output)
                                 + " cannot be written at " + juce::String (sampleRate) + " Hz with "
                                 + juce::String (numChannels) + " channels");
-
-    stream.release(); // the writer owns it now
 
     return Answer (std::move (pending));
 }
