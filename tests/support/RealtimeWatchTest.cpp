@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
@@ -287,24 +288,49 @@ TEST (RealtimeWatch, CountsOnlyTheWatchingThreadAndOnlyWhileOpen)
     EXPECT_GT (beforeQuietWork, 0u);
 }
 
+// Whether a thread of this process sleeps in the kernel now, as one waiting for a lock does.
+bool isAsleep (pid_t thread)
+{
+    char path[64];
+    std::snprintf (path, sizeof (path), "/proc/self/task/%d/stat", static_cast<int> (thread));
+    std::FILE* file = std::fopen (path, "r");
+    if (file == nullptr)
+        return false;
+
+    char line[512] = {};
+    const auto read = std::fgets (line, sizeof (line), file) != nullptr;
+    std::fclose (file);
+    // The state follows the name, which is in parentheses and may hold any character.
+    const auto* state = read ? std::strrchr (line, ')') : nullptr;
+    return state != nullptr && state[1] == ' ' && state[2] == 'S';
+}
+
 TEST (RealtimeWatch, ContendedMutexCountsAsAWait)
 {
     if (! RealtimeWatch::isActive())
         GTEST_SKIP() << "a sanitizer owns these functions; the plain build checks them";
 
+    // The holder lets go only once this thread sleeps in its lock call, however late a loaded
+    // machine runs either thread.
     std::mutex contended;
-    std::atomic<bool> held{ false };
+    std::atomic<bool> held{ false }, locking{ false };
+    const auto watched = ::gettid();
     std::thread holder (
         [&]
         {
             const std::lock_guard<std::mutex> lock (contended);
             held = true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            while (! locking)
+                std::this_thread::yield();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+            while (! isAsleep (watched) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
         });
     while (! held)
         std::this_thread::yield();
 
     const RealtimeWatch watch;
+    locking = true;
     contended.lock();
     contended.unlock();
     EXPECT_EQ (watch.blockingLocks(), 1u);
