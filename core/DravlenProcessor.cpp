@@ -21,6 +21,11 @@ DravlenProcessor::DravlenProcessor (EditorFactory createEditorFor, std::vector<F
     , history (getParameters())
     , programs (std::move (factoryPresets))
 {
+    // The wrapper names its format before it creates the processor. Our own LV2 front end and the
+    // renderer run it unwrapped: an LV2 plug-in cannot write its input ports, and the renderer has
+    // no host to tell.
+    if (wrapperType == wrapperType_VST3)
+        stepHandBack.emplace (parameterManager);
 }
 
 DravlenProcessor::~DravlenProcessor() = default;

@@ -3,12 +3,14 @@
 #include "core/FactoryPrograms.h"
 #include "core/ParameterHistory.h"
 #include "core/ParameterManager.h"
+#include "core/StepHandBack.h"
 #include "core/WaveformFeed.h"
 #include "engine/Engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,8 @@ private:
     ParameterHistory history;
     std::string namedPreset;
     FactoryPrograms programs;
+    // Only where JUCE's wrapper passes the plug-in's edits on to a host that keeps the values it set.
+    std::optional<StepHandBack> stepHandBack;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DravlenProcessor)
 };

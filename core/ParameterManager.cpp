@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -68,6 +69,7 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const std::vect
 
     // Every parameter starts out changed, so the first block hands the engine every value.
     changed = std::make_unique<std::atomic<bool>[]> (inTableOrder.size());
+    stepRequests = std::make_unique<StepRequest[]> (inTableOrder.size());
     markAllChanged();
 
     for (auto* parameter : inTableOrder)
@@ -89,12 +91,54 @@ void ParameterManager::markAllChanged() noexcept
 // Called by whichever thread changed the parameter, after the parameter holds its new value, so the
 // audio thread's read after taking the flag sees that value or a newer one (whose flag is then
 // raised again): a change can be delivered twice but never lost.
-void ParameterManager::parameterValueChanged (int parameterIndex, float)
+void ParameterManager::parameterValueChanged (int parameterIndex, float newValue)
 {
     const auto index = parameterIndex - firstHostIndex;
 
-    if (index >= 0 && index < size())
-        changed[static_cast<size_t> (index)].store (true, std::memory_order_release);
+    if (index < 0 || index >= size())
+        return;
+
+    changed[static_cast<size_t> (index)].store (true, std::memory_order_release);
+    noteStepRequest (static_cast<size_t> (index), newValue);
+}
+
+// Any thread, the audio thread included: atomics only. The parameter already holds the step that
+// the asked value snapped to.
+void ParameterManager::noteStepRequest (size_t index, float asked) noexcept
+{
+    // A host's float round trip of a step is that step, not a value between two.
+    constexpr auto sameStep = 1.0e-6f;
+
+    auto& request = stepRequests[index];
+    const auto held = static_cast<const juce::AudioProcessorParameter*> (inTableOrder[index])->getValue();
+
+    if (std::abs (asked - held) <= sameStep)
+    {
+        // The host moved to another step than the one handed back: its next value between steps
+        // is news again.
+        if (asked != request.handedBack.load (std::memory_order_acquire))
+            request.asked.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_release);
+        return;
+    }
+
+    if (request.asked.exchange (asked, std::memory_order_acq_rel) != asked)
+        request.pending.store (true, std::memory_order_release);
+}
+
+void ParameterManager::handStepsBack()
+{
+    for (size_t index = 0; index < inTableOrder.size(); ++index)
+    {
+        auto& request = stepRequests[index];
+
+        if (! request.pending.exchange (false, std::memory_order_acq_rel))
+            continue;
+
+        auto& parameter = *static_cast<juce::AudioProcessorParameter*> (inTableOrder[index]);
+        const auto step = parameter.getValue();
+        request.handedBack.store (step, std::memory_order_release);
+        parameter.setValueNotifyingHost (step);
+    }
 }
 
 void ParameterManager::applySetting (const std::vector<std::pair<juce::String, float>>& normalisedValues)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
     // Any thread: the next delivery hands every parameter to the engine again.
     void markAllChanged() noexcept;
 
+    // Message thread: hands each parameter that was set to a value between two of its steps the
+    // step it plays, as a change its host hears of, so a host that keeps the value it set (as VST3
+    // hosts do) shows, automates and saves what is heard. No gesture is made: a correction is not a
+    // touch of the user's, and a host recording touches leaves its automation alone. A value the
+    // host sends again after having been handed the step (its automation playing it) is not handed
+    // back twice, which would only bounce between the two.
+    void handStepsBack();
+
     // Message thread: gives each named parameter its normalised (0 to 1) value and every parameter
     // not named its default, as loading a complete setting (a preset) should. An id named twice
     // takes its last value; an id that names no parameter is ignored. Each parameter that changes
@@ -65,11 +74,23 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    // Whether a parameter was set between its steps and the step is yet to be handed back. Written
+    // by whichever thread set the parameter, taken by the message thread.
+    struct StepRequest
+    {
+        std::atomic<bool> pending{ false };
+        // The value between steps last asked for, and the step last handed back (NaN for none).
+        std::atomic<float> asked{ std::numeric_limits<float>::quiet_NaN() };
+        std::atomic<float> handedBack{ std::numeric_limits<float>::quiet_NaN() };
+    };
+
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
+    void noteStepRequest (size_t index, float asked) noexcept;
 
     std::vector<juce::AudioParameterFloat*> inTableOrder;
     std::unique_ptr<std::atomic<bool>[]> changed;
+    std::unique_ptr<StepRequest[]> stepRequests;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
 };

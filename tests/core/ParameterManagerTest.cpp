@@ -205,3 +205,109 @@ TEST_F (ParameterManagerTest, DefaultTextConversionsShowTwoDecimalsAndReadTheLea
     EXPECT_FLOAT_EQ (a->convertFrom0to1 (a->getValueForText ("75 %")), 75.0f);
     EXPECT_FLOAT_EQ (a->convertFrom0to1 (a->getValueForText ("loud")), 0.0f);
 }
+
+namespace
+{
+// What a host hears of from the plug-in: each edit as "name=normalised value", and its gestures.
+class HostRecorder final : public juce::AudioProcessorListener
+{
+public:
+    explicit HostRecorder (juce::AudioProcessor& processorToWatch)
+        : processor (processorToWatch)
+    {
+        processor.addListener (this);
+    }
+    ~HostRecorder() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* source, int index, float value) override
+    {
+        edits.add (source->getParameters()[index]->getName (32) + "=" + juce::String (value));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+
+    juce::StringArray edits;
+    int gestures = 0;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+class StepHandBackTest : public ::testing::Test
+{
+protected:
+    // As a host's automation or a script sets a parameter: its normalised value, whatever it is.
+    void hostSets (const char* id, float normalised)
+    {
+        processor.manager.parameters.getParameter (id)->setValueNotifyingHost (normalised);
+        host.edits.clear();
+    }
+
+    juce::StringArray handBack()
+    {
+        processor.manager.handStepsBack();
+        auto edits = host.edits;
+        host.edits.clear();
+        return edits;
+    }
+
+    RecordingProcessor processor;
+    HostRecorder host{ processor };
+};
+} // namespace
+
+TEST_F (StepHandBackTest, AValueBetweenStepsIsHandedBackAsTheStepPlayedOnce)
+{
+    struct Case
+    {
+        const char* id;
+        float asked;
+        juce::StringArray handedBack;
+    };
+    const Case cases[] = {
+        { "a", 0.3f, { "a=0.25" } },
+        { "a", 0.38f, { "a=0.5" } },
+        { "a", 0.75f, {} }, // on a step already
+        { "gain", (48.0f + 0.04f) / 96.0f, { "Gain=0.5" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " <- " + juce::String (c.asked));
+        hostSets ("a", 0.0f);
+        hostSets ("gain", 0.0f);
+        handBack();
+
+        hostSets (c.id, c.asked);
+        EXPECT_EQ (handBack(), c.handedBack);
+        EXPECT_TRUE (handBack().isEmpty());
+    }
+    EXPECT_EQ (host.gestures, 0);
+}
+
+// A host playing automation at 30 % sends it again after taking the step: handing it back again
+// would bounce between the two for as long as the automation holds it.
+TEST_F (StepHandBackTest, AValueSentAgainAfterItsStepIsNotHandedBackUntilTheHostMovesToAnotherStep)
+{
+    hostSets ("a", 0.3f);
+    EXPECT_EQ (handBack(), juce::StringArray ({ "a=0.25" }));
+
+    hostSets ("a", 0.3f);
+    EXPECT_TRUE (handBack().isEmpty());
+
+    hostSets ("a", 0.31f);
+    EXPECT_EQ (handBack(), juce::StringArray ({ "a=0.25" }));
+
+    hostSets ("a", 1.0f);
+    hostSets ("a", 0.31f);
+    EXPECT_EQ (handBack(), juce::StringArray ({ "a=0.25" }));
+}
+
+TEST_F (StepHandBackTest, AValueSetOnAnotherThreadIsHandedBackByTheCaller)
+{
+    std::thread audio ([this] { processor.manager.parameters.getParameter ("b")->setValueNotifyingHost (0.6f); });
+    audio.join();
+    host.edits.clear();
+
+    EXPECT_EQ (handBack(), juce::StringArray ({ "b=0.5" }));
+}
