@@ -1,4 +1,5 @@
--- Run by ardour-presets.sh, which sets phase, sessionDir, presetDir and presetNames first.
+-- Run by ardour-presets.sh, which loads the shared session script and sets phase, sessionDir,
+-- presetDir and presetNames first.
 -- Phase "create" lists the VST3's presets, loads one, edits the gain and saves the session;
 -- phase "reopen" loads that session and reads the plug-in's values back.
 
@@ -37,37 +38,27 @@ local function valuesOf (proc)
     return values, indices
 end
 
--- The plug-in tells the host about values it set itself with the next audio cycles.
-local function letAudioRun ()
-    ARDOUR.LuaAPI.usleep (500000)
-end
-
-local function expectValues (proc, expected, what)
-    letAudioRun ()
+-- The first parameter whose value differs from the one expected, as a sentence; nil when none does.
+local function mismatch (proc, expected)
     local actual = valuesOf (proc)
     for name, value in pairs (expected) do
         if actual[name] == nil or math.abs (actual[name] - value) > 1.0e-4 then
-            fail (what .. ": " .. name .. " is " .. tostring (actual[name]) .. ", expected " .. value)
+            return name .. " is " .. tostring (actual[name]) .. ", expected " .. value
         end
     end
+    return nil
 end
 
-AudioEngine:set_backend ("None (Dummy)", "", "")
+-- The plug-in tells the host about values it set itself with the audio cycles that follow.
+local function expectValues (proc, expected, what)
+    waitUntil (60, function () return mismatch (proc, expected) == nil end)
+    local difference = mismatch (proc, expected)
+    if difference then fail (what .. ": " .. difference) end
+end
 
 local expected = presetValues (chosen)
 if phase == "create" then
-    if not create_session (sessionDir, "presets", 48000) then fail ("no session") end
-
-    local info = nil
-    for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-        if p.type == ARDOUR.PluginType.VST3 and p.name == "Dravlen 2 Lite" then info = p end
-    end
-    if info == nil then fail ("Ardour does not list the VST3") end
-
-    local track = Session:new_audio_track (2, 2, nil, 1, "Drums", ARDOUR.PresentationInfo.max_order,
-                                           ARDOUR.TrackMode.Normal, true, false):front ()
-    local proc = ARDOUR.LuaAPI.new_plugin (Session, "Dravlen 2 Lite", ARDOUR.PluginType.VST3, "")
-    track:add_processor_by_index (proc, 0, nil, true)
+    local _, proc = sessionWithPlugin (sessionDir, "presets", "VST3", "Drums")
     local plugin = proc:to_insert ():plugin (0)
 
     -- The instance's preset list, as the plug-in's preset menu shows it.
@@ -91,8 +82,7 @@ if phase == "create" then
     expectValues (proc, expected, "after editing the gain")
     Session:save_state ("", false, false, false, false, false)
 else
-    if not load_session (sessionDir, "presets") then fail ("cannot reopen the session") end
-    local proc = Session:route_by_name ("Drums"):nth_plugin (0)
+    local proc = reopenSession (sessionDir, "presets"):route_by_name ("Drums"):nth_plugin (0)
     if proc:isnil () then fail ("the reopened session lost the plug-in") end
     expected["Gain"] = editedGain
     expectValues (proc, expected, "after reopening")

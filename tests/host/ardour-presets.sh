@@ -12,13 +12,8 @@ trap '[ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"' EXIT
 # Ardour keeps its configuration and plug-in index in the home folder: a scratch one leaves the
 # user's alone.
 export HOME="$scratch/home"
-mkdir -p "$HOME/.vst3"
-cp -R "$bundle" "$HOME/.vst3/"
-# Ardour takes its index of a plug-in as stale unless it is newer than the plug-in, to the second.
-find "$HOME/.vst3" -exec touch -d '-1 minute' {} +
-
-# The headless tool only lists plug-ins Ardour's scanner has indexed.
-LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/$(basename "$bundle")"
+source "$here/ardour-vst3.sh"
+index_vst3_for_ardour "$bundle"
 
 names=""
 for file in "$presets"/*.zlm2; do
@@ -28,6 +23,7 @@ done
 run() {
     local phase=$1
     {
+        echo "dofile (\"$here/../support/ardour-session-with-plugin.lua\")"
         echo "phase = \"$phase\""
         echo "sessionDir = \"$scratch/session\""
         echo "presetDir = \"$presets\""

@@ -3,13 +3,14 @@
 # Usage: ardour-session.sh LV2_FOLDER
 set -uo pipefail
 lv2_folder=${1:?usage: ardour-session.sh LV2_FOLDER}
-script=$(dirname "$(realpath "$0")")/ardour-session.lua
+here=$(dirname "$(realpath "$0")")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # Ardour's configuration and caches stay in the scratch folder.
 report=$(cd "$scratch" && XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" LV2_PATH="$lv2_folder" \
-    DRAVLEN_SESSION_FOLDER="$scratch/session" timeout 90 ardour7-lua "$script" \
+    DRAVLEN_SESSION_FOLDER="$scratch/session" DRAVLEN_ARDOUR_SUPPORT="$here/../support/ardour-session-with-plugin.lua" \
+    timeout 90 ardour7-lua "$here/ardour-session.lua" \
     < /dev/null 2>&1)
 echo "$report" | grep -E '^(inserted|changed|reopened):'
 

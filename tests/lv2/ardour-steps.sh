@@ -10,7 +10,8 @@ source "$here/../support/processes.sh"
 # Ardour's configuration and caches stay in the scratch folder.
 cd "$scratch" || exit 1
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" LV2_PATH="$lv2_folder" \
-    DRAVLEN_SESSION_FOLDER="$scratch/session" start ardour 120 ardour7-lua "$here/ardour-steps.lua" < /dev/null
+    DRAVLEN_SESSION_FOLDER="$scratch/session" DRAVLEN_ARDOUR_SUPPORT="$here/../support/ardour-session-with-plugin.lua" \
+    start ardour 120 ardour7-lua "$here/ardour-steps.lua" < /dev/null
 ardour_ended() { ! running ardour; }
 wait_until 120 "Ardour's script ended" ardour_ended || exit 1
 
