@@ -41,11 +41,22 @@ local function show (controls)
     io.stdout:flush ()
 end
 
+-- How Ardour reads each amount: its generic control and the points drawn on its automation lane
+-- go through the descriptor, which rounds them to that many steps.
+local function showSteps (controls)
+    for _, amount in ipairs (amounts) do
+        local d = controls[amount.label]:desc ()
+        print (string.format ("%s: steps=%d step=%g range=%g..%g", amount.label, d.rangesteps, d.step, d.lower,
+                              d.upper))
+    end
+end
+
 local processor
 if phase == "set" then
     _, processor = sessionWithPlugin (folder, "steps", "VST3", "drums")
     letAudioRun ()
     local controls = controlsOf (processor)
+    showSteps (controls)
     for _, amount in ipairs (amounts) do
         controls[amount.label]:set_value (amount.asked, PBD.GroupControlDisposition.NoGroup)
     end

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Ardour 7 (headless, dummy backend) with the VST3: amounts a script sets between two steps show in
-# Ardour's controls as the steps the plug-in plays, and are saved so; a session saved with values
-# between steps (as sessions were before the plug-in handed steps back) opens showing the steps.
+# Ardour 7 (headless, dummy backend) with the VST3: it offers each amount as its five steps; amounts
+# a script sets between two steps show in Ardour's controls as the steps the plug-in plays, and are
+# saved so; a session saved with values between steps (as sessions were before the plug-in handed
+# steps back) opens showing the steps.
 # Usage: ardour-step-values.sh VST3_BUNDLE
 set -uo pipefail
 bundle=$(realpath "${1:?usage: ardour-step-values.sh VST3_BUNDLE}")
@@ -30,6 +31,12 @@ run_phase() {
 # The controls, and the session saved, hold the steps played: Transients 25 %, Multiband 50 %,
 # Parallel 75 %, set as 30, 38 and 80 %.
 run_phase set "0.25 0.5 0.75" || exit 1
+# Ardour offers only the five steps, 0 to 100 % (0 to 1 as VST3 values), in its generic control and
+# for points drawn on an automation lane.
+for amount in Transients "Multiband Comp" "Parallel Comp"; do
+    grep -qx "$amount: steps=5 step=0.25 range=0..1" "$scratch/set.log" ||
+        { echo "expected $amount: steps=5 step=0.25 range=0..1"; show_logs; exit 1; }
+done
 for saved in 'Transients" [^>]*value="0.25"' 'Multiband Comp" [^>]*value="0.5"' 'Parallel Comp" [^>]*value="0.75"'; do
     grep -q "<Controllable name=\"$saved" "$session" ||
         { echo "the saved session does not hold <Controllable name=\"$saved"; exit 1; }
