@@ -16,7 +16,8 @@
 // host that keeps windows in a process of their own, or offers no instance), it shows a processor of
 // its own that mirrors the plug-in through the ports alone: the host's port events set its
 // parameters, and its meter reads the meter's output ports (MeterPorts.h); the waveforms stay empty,
-// as no port carries them. Either way a PortWriter keeps the host's control ports in step.
+// as no port carries them. Either way a PortWriter keeps the host's control ports in step, and a
+// value the host set between a parameter's steps goes back to it as the step played.
 //
 // The window lives in the host's window (ui:parent) where one is given; otherwise it is a window of
 // its own that the host shows and hides (ui:showInterface), and the user may close. It follows the

@@ -39,6 +39,25 @@ void PortWriter::portChanged (std::uint32_t port, float value)
         parameter.setValue (normalised);
         parameter.sendValueChangedMessageToListeners (normalised);
     }
+
+    // The plug-in cannot write its own input ports; its window can. A value between the parameter's
+    // steps goes back to the host as the step played, at the next flush, so the host's control,
+    // automation writes and saved session hold what is heard while a window is open. Once only: a
+    // host sending it again (its automation playing it) is answered once per port event.
+    if (! hostHolds (index))
+        changedHere[index].store (true);
+}
+
+// Whether the host holds the value the parameter plays; one between two steps it is not.
+bool PortWriter::hostHolds (size_t index) const
+{
+    // Single-precision rounding of a step, as the host may store it, is that step.
+    constexpr auto sameStep = 1.0e-6f;
+
+    const auto& parameter = *parameters[index];
+    return std::isfinite (hostValues[index])
+           && std::abs (parameter.getNormalisableRange().convertTo0to1 (hostValues[index]) - parameter.getValue())
+                  <= sameStep;
 }
 
 void PortWriter::flush()
@@ -70,13 +89,11 @@ int PortWriter::indexOf (int parameterIndex) const noexcept
 
 void PortWriter::flush (size_t index)
 {
-    auto& parameter = *parameters[index];
-    const auto value = parameter.convertFrom0to1 (parameter.getValue());
-
-    // The host's value counts as seen when the parameter holds it after snapping.
-    if (std::isfinite (hostValues[index]) && parameter.convertTo0to1 (hostValues[index]) == parameter.getValue())
+    if (hostHolds (index))
         return;
 
+    auto& parameter = *parameters[index];
+    const auto value = parameter.convertFrom0to1 (parameter.getValue());
     hostValues[index] = value;
     write (PortLayout::firstParameter + static_cast<std::uint32_t> (index), value);
 }

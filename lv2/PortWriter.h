@@ -14,7 +14,7 @@
 // touch begin and end, so the host records it as a gesture. What the host writes arrives as a port
 // event and is set on the parameter as automation, so the knob follows even while the host's audio
 // is stopped; a value the host set, through a port event or through the plug-in's ports on the audio
-// thread, is never written back.
+// thread, is never written back; where it lies between two steps, the step played is.
 class PortWriter : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -47,6 +47,7 @@ private:
     void parameterValueChanged (int parameterIndex, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void flush (size_t index);
+    bool hostHolds (size_t index) const;
     int indexOf (int parameterIndex) const noexcept;
 
     const Parameters parameters;

@@ -452,6 +452,42 @@ TEST (Lv2Ui, WithoutTheInstanceWorksThroughThePorts)
         << "the output rose by " << riseInDecibels() << " dB for a gain of " << r.writes[0].second << " dB";
 }
 
+// The plug-in cannot write its input ports, but its window can: an amount the host set between two
+// steps is written back once, as the step the plug-in plays, with no touch (a correction is not the
+// user's gesture); a host value on a step is not. With the instance and without it alike.
+TEST (Lv2Ui, AnAmountTheHostSetBetweenStepsIsWrittenBackAsTheStepPlayed)
+{
+    constexpr std::uint32_t transientsPort = 5;
+
+    for (const auto instance : { true, false })
+    {
+        SCOPED_TRACE (instance ? "with the instance" : "through the ports");
+        const SettingsFolder settings;
+        UiHost host (Offer{ instance, true });
+        ASSERT_TRUE (host.isOpen());
+        ASSERT_TRUE (host.idleUntil ([&] { return isUpAndDrawn (host, { 625, 395 }); }));
+        host.recorded = {};
+
+        // The window answers within the idle calls that follow; twenty show that it answers once.
+        const auto idleTwentyTimes = [&host]
+        {
+            auto calls = 0;
+            host.idleUntil ([&calls] { return ++calls == 20; });
+        };
+
+        host.hostSets (transientsPort, 30.0f);
+        idleTwentyTimes();
+        using Write = std::pair<std::uint32_t, float>;
+        EXPECT_EQ (host.recorded.writes, (std::vector<Write>{ { transientsPort, 25.0f } }));
+        EXPECT_TRUE (host.recorded.touches.empty());
+
+        host.recorded = {};
+        host.hostSets (transientsPort, 75.0f);
+        idleTwentyTimes();
+        EXPECT_TRUE (host.recorded.writes.empty()) << "a step from the host was written back";
+    }
+}
+
 // A host that gives no parent window (Debian's console jalv, with -s): the window shows itself as a
 // window of its own, and asks to be closed once the user closes it.
 TEST (Lv2Ui, WithoutAParentShowsAWindowOfItsOwn)
