@@ -3,6 +3,7 @@
 #include "audiofile/FlacFiles.h"
 #include "audiofile/NativePaths.h"
 #include "audiofile/PcmFiles.h"
+#include "audiofile/SndFiles.h"
 
 namespace AudioFiles
 {
@@ -27,6 +28,9 @@ juce::String depthsList (const juce::Array<int>& depths)
     return names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] + "-bit";
 }
 
+constexpr auto readableKinds = "WAV, RF64, AIFF, AIFF-C, FLAC, Wave64, RIFX, CAF, Ogg Vorbis, Opus, MP3 and "
+                               "the other formats libsndfile reads can be";
+
 juce::String inputName (const juce::File& file)
 {
     return "INPUT \"" + file.getFullPathName() + "\"";
@@ -39,6 +43,15 @@ juce::String cutShort (const juce::File& file, juce::int64 promised, juce::int64
     return inputName (file) + " is cut short or damaged: its header promises " + juce::String (promised) + " samples ("
            + seconds (promised) + "), but only the first " + juce::String (readable) + " (" + seconds (readable)
            + ") can be read";
+}
+
+// A reader for a file our own reader does not decode: FLAC by libFLAC, any other by libsndfile.
+SndFiles::Opened openDecoded (const juce::File& file, bool mayBeFlac)
+{
+    if (mayBeFlac)
+        if (auto flac = FlacFiles::open (NativePaths::openForReading (file)))
+            return { std::move (flac), {} };
+    return SndFiles::open (NativePaths::openForReading (file));
 }
 
 juce::String knownSuffixes (juce::AudioFormatManager& manager)
@@ -67,20 +80,27 @@ Outcome<OpenedFile> openInput (const juce::File& file)
     if (stream == nullptr)
         return Answer::failure ("cannot read " + name.fromFirstOccurrenceOf (" ", false, false));
 
-    if (const auto examined = PcmFiles::examine (*stream))
+    // Our own reader first, for the layouts its tests prove; libFLAC for FLAC; libsndfile for the
+    // other containers and encodings, including those of WAV and AIFF-C files ours leaves alone.
+    const auto examined = PcmFiles::examine (*stream);
+    if (examined.has_value() && examined->layout.has_value())
     {
-        if (! examined->layout.has_value())
-            return Answer::failure (name + " " + examined->problem);
         const auto& layout = *examined->layout;
         if (layout.frames > layout.readableFrames && layout.sampleRate > 0.0)
             return Answer::failure (cutShort (file, layout.frames, layout.readableFrames, layout.sampleRate));
         opened.note = layout.note;
         opened.reader = PcmFiles::createReader (std::move (stream), layout);
     }
-    else if (stream->setPosition (0); auto flac = FlacFiles::open (std::move (stream)))
-        opened.reader = std::move (flac);
+    else if (examined.has_value() && ! examined->otherEncoding)
+        return Answer::failure (name + " " + examined->problem);
+    else if (auto decoded = openDecoded (file, ! examined.has_value()); decoded.reader != nullptr)
+        opened.reader = std::move (decoded.reader);
+    else if (decoded.problem.isNotEmpty())
+        return Answer::failure (name + " " + decoded.problem);
+    else if (examined.has_value())
+        return Answer::failure (name + " " + examined->problem);
     else
-        return Answer::failure (name + " is not a WAV, AIFF or FLAC file, or it is damaged");
+        return Answer::failure (name + " is not an audio file that can be read, or it is damaged; " + readableKinds);
 
     const auto& reader = *opened.reader;
     if (reader.numChannels < 1 || reader.numChannels > 2)
@@ -100,7 +120,7 @@ Outcome<OpenedFile> openInput (const juce::File& file)
 
 juce::String readFailure (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64 position)
 {
-    if (const auto* flac = dynamic_cast<const FlacFiles::Reader*> (&reader))
+    if (const auto* flac = dynamic_cast<const DecodingReader*> (&reader))
         if (const auto whole = flac->wholeFrames())
             return cutShort (file, reader.lengthInSamples, *whole, reader.sampleRate);
     return "cannot read " + inputName (file) + " at sample " + juce::String (position);
@@ -135,6 +155,15 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
     }
 
     return output;
+}
+
+juce::String outputFileName (const juce::File& input)
+{
+    juce::AudioFormatManager writers;
+    registerFormats (writers);
+    if (writers.findFormatForFileExtension (input.getFileExtension()) != nullptr)
+        return input.getFileName();
+    return input.withFileExtension ("wav").getFileName();
 }
 
 juce::String describe (const OutputFormat& output)

@@ -56,6 +56,10 @@ struct SampleRequest
 Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, const juce::File& target,
                                           const juce::String& role, const SampleRequest& samples);
 
+// The name of an input's output in a batch's folder: the input's own, or with the suffix .wav
+// where no writer holds the input's format (Wave64, Ogg, Opus, MP3 ...).
+juce::String outputFileName (const juce::File& input);
+
 // "24-bit WAV", "32-bit float WAV".
 juce::String describe (const OutputFormat& output);
 } // namespace AudioFiles

@@ -15,11 +15,11 @@ struct DecoderDeleter
     void operator() (FLAC__StreamDecoder* decoder) const noexcept { FLAC__stream_decoder_delete (decoder); }
 };
 
-class LibFlacReader final : public Reader
+class LibFlacReader final : public DecodingReader
 {
 public:
     explicit LibFlacReader (std::unique_ptr<juce::InputStream> stream)
-        : Reader (stream.release(), "FLAC file")
+        : DecodingReader (stream.release(), "FLAC file")
     {
     }
 
@@ -213,7 +213,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Reader> open (std::unique_ptr<juce::InputStream> in)
+std::unique_ptr<DecodingReader> open (std::unique_ptr<juce::InputStream> in)
 {
     // A FLAC stream starts with its marker, or with an ID3 tag that some taggers put before it.
     char marker[4] = {};

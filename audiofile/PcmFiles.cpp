@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace PcmFiles
@@ -88,16 +89,35 @@ struct WavFormat
 };
 
 // The format chunk's kind of samples as a layout, or the reason it cannot be read.
-std::optional<juce::String> applyWavFormat (const WavFormat& format, Layout& layout)
+Examination damaged (const juce::String& problem)
 {
-    const auto unreadable =
-        "is a WAV file of " + wavSampleKind (format.tag, format.bits) + " samples, which cannot be read" + wavKinds;
+    return { std::nullopt, problem, false };
+}
+
+Examination otherEncoding (const juce::String& problem)
+{
+    return { std::nullopt, problem, true };
+}
+
+// Samples in an encoding another decoder reads are still not taken from a file cut short.
+Examination otherEncodingWithin (const Examination& refused, const char* id, juce::int64 size, juce::int64 remaining)
+{
+    if (! refused.otherEncoding || size <= remaining || size == sizeToEndOfFile)
+        return refused;
+    return damaged ("is cut short or damaged: its " + idText (id) + " chunk promises " + juce::String (size)
+                    + " bytes of audio, but only " + juce::String (remaining) + " follow");
+}
+
+std::optional<Examination> applyWavFormat (const WavFormat& format, Layout& layout)
+{
+    const auto unreadable = otherEncoding ("is a WAV file of " + wavSampleKind (format.tag, format.bits)
+                                           + " samples, which cannot be read" + wavKinds);
     const auto readable = (format.tag == 1 && format.bits >= 1 && format.bits <= 32)
                           || (format.tag == 3 && (format.bits == 32 || format.bits == 64));
     if (! readable)
         return unreadable;
     if (format.numChannels < 1 || format.blockAlign <= 0 || format.blockAlign % format.numChannels != 0)
-        return juce::String ("is damaged: its format chunk describes no sample frames");
+        return damaged ("is damaged: its format chunk describes no sample frames");
 
     layout.numChannels = format.numChannels;
     layout.sampleRate = format.sampleRate;
@@ -113,17 +133,57 @@ std::optional<juce::String> applyWavFormat (const WavFormat& format, Layout& lay
     return std::nullopt;
 }
 
-Examination examineWav (juce::InputStream& in, bool isRf64)
+enum class WavForm
+{
+    riff,
+    rifx, // RIFF with every number big-endian, samples too
+    rf64,
+    wave64
+};
+
+struct ChunkHeader
+{
+    char id[4] = {};
+    juce::uint64 size = 0; // of the contents
+    juce::int64 next = 0;  // where the next chunk starts, when this one is whole
+};
+
+// RIFF counts a chunk's contents in 32 bits and pads it to an even length. Wave64 names each chunk
+// by a GUID whose first four bytes spell the RIFF chunk's name, counts the 24-byte header in its
+// 64-bit size and aligns chunks to 8 bytes.
+std::optional<ChunkHeader> nextChunk (juce::InputStream& in, WavForm form)
+{
+    ChunkHeader chunk;
+    if (in.read (chunk.id, 4) != 4)
+        return std::nullopt;
+    if (form != WavForm::wave64)
+    {
+        chunk.size = readUint32 (in, form == WavForm::rifx);
+        chunk.next = in.getPosition() + static_cast<juce::int64> (chunk.size + (chunk.size & 1));
+        return chunk;
+    }
+    in.skipNextBytes (12);
+    const auto total = readUint64LittleEndian (in);
+    if (total < 24 || total > static_cast<juce::uint64> (std::numeric_limits<juce::int64>::max() / 2))
+        return std::nullopt;
+    chunk.size = total - 24;
+    chunk.next = in.getPosition() - 24 + static_cast<juce::int64> ((total + 7) / 8 * 8);
+    return chunk;
+}
+
+Examination examineWav (juce::InputStream& in, WavForm form)
 {
     const auto fileSize = in.getTotalLength();
+    const auto bigEndian = form == WavForm::rifx;
     Layout layout;
+    layout.bigEndian = bigEndian;
     std::optional<WavFormat> format;
     std::optional<juce::uint64> ds64DataSize;
-    char id[4] = {};
 
-    while (in.read (id, 4) == 4)
+    while (const auto chunk = nextChunk (in, form))
     {
-        const auto size32 = readUint32 (in, false);
+        const auto* id = chunk->id;
+        const auto size = chunk->size;
         const auto start = in.getPosition();
         const auto remaining = fileSize - start;
 
@@ -131,52 +191,52 @@ Examination examineWav (juce::InputStream& in, bool isRf64)
         {
             if (! format.has_value())
                 return { std::nullopt, "is damaged: its audio comes before the format chunk that describes it" };
-            if (const auto problem = applyWavFormat (*format, layout))
-                return { std::nullopt, *problem };
+            if (const auto refused = applyWavFormat (*format, layout))
+                return otherEncodingWithin (*refused, id, static_cast<juce::int64> (size), remaining);
 
             layout.dataStart = start;
             countFrames (layout, fileSize);
-            if (isRf64 && size32 == sizeToEndOfFile && ds64DataSize.has_value())
-                layout.frames =
-                    static_cast<juce::int64> (*ds64DataSize / static_cast<juce::uint64> (layout.frameBytes()));
-            else if (size32 == 0 || size32 == sizeToEndOfFile)
+            const auto frameBytes = static_cast<juce::uint64> (layout.frameBytes());
+            if (form == WavForm::rf64 && size == sizeToEndOfFile && ds64DataSize.has_value())
+                layout.frames = static_cast<juce::int64> (*ds64DataSize / frameBytes);
+            else if (form != WavForm::wave64 && (size == 0 || size == sizeToEndOfFile))
             {
                 // Recorders and pipes that cannot seek back leave these sizes for "to the end".
                 layout.frames = layout.readableFrames;
-                layout.note = "the header gives no length (" + juce::String (size32 == 0 ? "0" : "0xFFFFFFFF")
+                layout.note = "the header gives no length (" + juce::String (size == 0 ? "0" : "0xFFFFFFFF")
                               + "), as programs writing to a pipe leave it; read to the end of the file";
             }
             else
-                layout.frames = size32 / layout.frameBytes();
+                layout.frames = static_cast<juce::int64> (size / frameBytes);
             return { layout, {} };
         }
 
-        if (size32 > remaining)
-            return { std::nullopt, overrunProblem (id, size32, remaining) };
+        if (size > static_cast<juce::uint64> (std::max<juce::int64> (remaining, 0)))
+            return { std::nullopt, overrunProblem (id, static_cast<juce::int64> (size), remaining) };
 
-        if (idIs (id, "fmt ") && size32 >= 16)
+        if (idIs (id, "fmt ") && size >= 16)
         {
             WavFormat read;
-            read.tag = readUint16 (in, false);
-            read.numChannels = readUint16 (in, false);
-            read.sampleRate = readUint32 (in, false);
+            read.tag = readUint16 (in, bigEndian);
+            read.numChannels = readUint16 (in, bigEndian);
+            read.sampleRate = readUint32 (in, bigEndian);
             in.skipNextBytes (4);
-            read.blockAlign = readUint16 (in, false);
-            read.bits = readUint16 (in, false);
-            if (read.tag == 0xFFFE && size32 >= 40)
+            read.blockAlign = readUint16 (in, bigEndian);
+            read.bits = readUint16 (in, bigEndian);
+            if (read.tag == 0xFFFE && size >= 40)
             {
                 in.skipNextBytes (8);
-                read.tag = readUint16 (in, false);
+                read.tag = readUint16 (in, bigEndian);
             }
             format = read;
         }
-        else if (idIs (id, "ds64") && size32 >= 16)
+        else if (idIs (id, "ds64") && size >= 16)
         {
             readUint64LittleEndian (in);
             ds64DataSize = readUint64LittleEndian (in);
         }
 
-        if (! in.setPosition (start + size32 + (size32 & 1)))
+        if (! in.setPosition (chunk->next))
             break;
     }
 
@@ -193,7 +253,7 @@ struct AiffFormat
 
 constexpr auto aifcKinds = "; AIFF-C takes NONE, twos, sowt, in24, in32, fl32 or fl64";
 
-std::optional<juce::String> applyAiffFormat (const AiffFormat& format, Layout& layout)
+std::optional<Examination> applyAiffFormat (const AiffFormat& format, Layout& layout)
 {
     layout.numChannels = format.numChannels;
     layout.sampleRate = format.sampleRate;
@@ -202,7 +262,8 @@ std::optional<juce::String> applyAiffFormat (const AiffFormat& format, Layout& l
     if (idIs (type, "NONE") || idIs (type, "twos") || idIs (type, "sowt") || idIs (type, "raw "))
     {
         if (format.bits < 1 || format.bits > 32)
-            return "is an AIFF file of " + juce::String (format.bits) + "-bit samples, which cannot be read";
+            return otherEncoding ("is an AIFF file of " + juce::String (format.bits)
+                                  + "-bit samples, which cannot be read");
         layout.bytesPerSample = (format.bits + 7) / 8;
         layout.bigEndian = ! idIs (type, "sowt");
         layout.kind = idIs (type, "raw ") && layout.bytesPerSample == 1 ? Layout::Kind::unsignedInteger
@@ -220,10 +281,11 @@ std::optional<juce::String> applyAiffFormat (const AiffFormat& format, Layout& l
         layout.bigEndian = true;
     }
     else
-        return "is an AIFF-C file of " + idText (type) + " compressed samples, which cannot be read" + aifcKinds;
+        return otherEncoding ("is an AIFF-C file of " + idText (type) + " compressed samples, which cannot be read"
+                              + aifcKinds);
 
     if (format.numChannels < 1)
-        return juce::String ("is damaged: its format chunk describes no channels");
+        return damaged ("is damaged: its format chunk describes no channels");
     return std::nullopt;
 }
 
@@ -232,6 +294,7 @@ Examination examineAiff (juce::InputStream& in, bool isAifc)
     const auto fileSize = in.getTotalLength();
     std::optional<AiffFormat> format;
     std::optional<juce::int64> soundStart;
+    juce::int64 soundSize = 0, soundRemaining = 0;
     char id[4] = {};
 
     // The sound chunk may come before the format chunk, so both are looked for before deciding.
@@ -242,7 +305,11 @@ Examination examineAiff (juce::InputStream& in, bool isAifc)
         const auto remaining = fileSize - start;
 
         if (idIs (id, "SSND"))
+        {
             soundStart = start + 8 + static_cast<juce::int64> (readUint32 (in, true));
+            soundSize = size;
+            soundRemaining = remaining;
+        }
         else if (size > remaining)
             return { std::nullopt, overrunProblem (id, size, remaining) };
 
@@ -269,8 +336,8 @@ Examination examineAiff (juce::InputStream& in, bool isAifc)
                  juce::String ("is damaged: it holds no ") + (format.has_value() ? "sound" : "format") + " chunk" };
 
     Layout layout;
-    if (const auto problem = applyAiffFormat (*format, layout))
-        return { std::nullopt, *problem };
+    if (const auto refused = applyAiffFormat (*format, layout))
+        return otherEncodingWithin (*refused, "SSND", soundSize, soundRemaining);
     layout.dataStart = *soundStart;
     layout.frames = format->frames;
     countFrames (layout, fileSize);
@@ -414,7 +481,14 @@ std::optional<Examination> examine (juce::InputStream& in)
         return std::nullopt;
 
     if ((idIs (id, "RIFF") || idIs (id, "RF64") || idIs (id, "BW64")) && idIs (form, "WAVE"))
-        return examineWav (in, ! idIs (id, "RIFF"));
+        return examineWav (in, idIs (id, "RIFF") ? WavForm::riff : WavForm::rf64);
+    if (idIs (id, "RIFX") && idIs (form, "WAVE"))
+        return examineWav (in, WavForm::rifx);
+    if (idIs (id, "riff") && in.setPosition (24) && in.read (form, 4) == 4 && idIs (form, "wave"))
+    {
+        in.skipNextBytes (12); // the rest of the form's GUID
+        return examineWav (in, WavForm::wave64);
+    }
     if (idIs (id, "FORM") && (idIs (form, "AIFF") || idIs (form, "AIFC")))
         return examineAiff (in, idIs (form, "AIFC"));
     return std::nullopt;

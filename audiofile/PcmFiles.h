@@ -5,11 +5,10 @@
 #include <memory>
 #include <optional>
 
-// WAV, RF64 and AIFF(-C) files of plain samples, read by the renderer itself. One reading of the
-// header decides both where the audio is and how much of it the file really holds, so the check
-// and the reader can never disagree about a file's layout. Integers come out at the exact scale
-// 2^-(bits-1), the one the writer uses, so that full scale and every other step survive a round
-// trip unchanged.
+// WAV (little- or big-endian: RIFX), RF64, Wave64 and AIFF(-C) files of plain samples, read by the renderer itself. One
+// reading of the header decides both where the audio is and how much of it the file really holds, so the check and the
+// reader can never disagree about a file's layout. Integers come out at the exact scale 2^-(bits-1), the one the writer
+// uses, so that full scale and every other step survive a round trip unchanged.
 namespace PcmFiles
 {
 struct Layout
@@ -42,7 +41,8 @@ struct Layout
 struct Examination
 {
     std::optional<Layout> layout;
-    juce::String problem; // completes "INPUT "path" ..."
+    juce::String problem;       // completes "INPUT "path" ..."
+    bool otherEncoding = false; // no layout, as the samples are encoded in a way another decoder may read
 };
 
 std::optional<Examination> examine (juce::InputStream& in);

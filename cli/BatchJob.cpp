@@ -1,5 +1,6 @@
 #include "cli/BatchJob.h"
 
+#include "audiofile/AudioFiles.h"
 #include "audiofile/FilePaths.h"
 #include "audiofile/NativePaths.h"
 #include "cli/JsonText.h"
@@ -106,14 +107,14 @@ int run (const RenderRequest& request, std::ostream& out, std::ostream& errors)
         fileRequest.inputPaths.clear();
         fileRequest.inputPath = request.inputPaths[i];
         fileRequest.quiet = true;
-        const auto name = FilePaths::resolve (fileRequest.inputPath).getFileName();
+        const auto name = AudioFiles::outputFileName (FilePaths::resolve (fileRequest.inputPath));
         fileRequest.outputPath = folder.getChildFile (name).getFullPathName();
 
-        // Two inputs of one name would write one output; the first keeps it.
+        // Two inputs of one output name would write one output; the first keeps it.
         if (outputNames.contains (name))
-            outcomes[i] = RenderJob::failed (
-                "INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
-                + "\" has the same file name as an earlier input; its output would replace that one's");
+            outcomes[i] = RenderJob::failed ("INPUT \"" + FilePaths::resolve (fileRequest.inputPath).getFullPathName()
+                                             + "\" has the output name \"" + name
+                                             + "\" of an earlier input; its output would replace that one's");
         outputNames.add (name);
     }
 

@@ -346,11 +346,12 @@ juce::String helpText()
        {tool} [options] -o FOLDER INPUT...
 
 Runs audio through the Dravlen 2 Lite processor, block by block, exactly as a host would.
-INPUT and OUTPUT are WAV, AIFF or FLAC files; the output format follows OUTPUT's suffix
-(.wav, .aif/.aiff, .flac). Mono or stereo input; the output has the input's channels, rate
-and, unless --bits or --float says otherwise, bit depth. The output is written in full to a
-hidden file beside it and only then moved into place, so a failed render leaves an existing
-OUTPUT untouched.
+INPUT is a WAV, RF64, AIFF or FLAC file, or another file libsndfile reads: Wave64, RIFX,
+A-law or u-law WAV and AIFF-C, CAF, Ogg Vorbis, Opus, MP3 and more. OUTPUT is WAV, AIFF or
+FLAC, as its suffix says (.wav, .aif/.aiff, .flac). Mono or stereo input; the output has the
+input's channels, rate and, unless --bits or --float says otherwise, bit depth (24 bits for
+a lossy input such as MP3). The output is written in full to a hidden file beside it and only
+then moved into place, so a failed render leaves an existing OUTPUT untouched.
 
 Options:
   --set ID=VALUE       set a parameter in real units; repeatable, a later one wins.
@@ -370,8 +371,9 @@ Options:
   --write-input FILE   with --demo: save the demo signal itself too
   --plot FILE.png      draw input against output ({plotWidth} x {plotHeight} PNG): waveforms, level
                        in dB and short-term loudness over time, and the settings used
-  -o FOLDER            render every INPUT into FOLDER under its own name and format, with the
-                       same settings; a bad file is reported and skipped, the others go on
+  -o FOLDER            render every INPUT into FOLDER under its own name and format (as .wav
+                       where OUTPUT's formats hold no such file, e.g. MP3), with the same
+                       settings; a bad file is reported and skipped, the others go on
   -j N                 with -o: render N files at a time (default: one per processor core)
   --json               print the summary as one JSON object on standard output instead:
                        input, output, settings, levels, loudness, timing and notes

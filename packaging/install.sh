@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs Dravlen 2 Lite from this archive for the current user: the VST3 into ~/.vst3, the LV2
 # into ~/.lv2, the programs into ~/.local/bin, and the presets, menu entry, icon and manuals into
-# ~/.local/share. Each plug-in bundle carries the libraries a distribution may lack. Presets the
+# ~/.local/share. Each plug-in bundle carries the libraries a distribution may lack; the renderer
+# takes libsndfile (libsndfile.so.1, on every distribution) from the system. Presets the
 # user already has under the same name are kept. Run it again to update; --uninstall removes what
 # it installed and nothing the user made: a factory preset the user has changed, the user's own
 # presets and any folder that holds them stay.

@@ -11,7 +11,7 @@ packages=(
     build-essential cmake pkg-config ccache
     dpkg-dev file lintian
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libsndfile1-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
@@ -23,7 +23,7 @@ packages=(
     jackd2 libjack-jackd2-dev
     pipewire-bin libpipewire-0.3-modules libpipewire-0.3-dev
     ardour
-    ffmpeg sox jq
+    ffmpeg sox jq man-db bsdextrautils
 )
 
 # A cross build compiles with the build machine's JUCE and its juceaide (the target's JUCE package would
@@ -40,7 +40,7 @@ if [ -n "$cross_arch" ]; then
                    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev \
                    libgtest-dev libbenchmark-dev libsleef-dev \
                    lv2-dev liblilv-dev libxtst-dev libjack-jackd2-dev libpipewire-0.3-dev \
-                   libsndfile1 libc6; do
+                   libsndfile1 libsndfile1-dev libc6; do
         packages+=("$library:$cross_arch")
     done
 fi

@@ -63,7 +63,8 @@ TEST_F (Batch, EachOutputIsTheSingleRenderAndABadFileIsSkipped)
         EXPECT_EQ (result.exitCode, 1);
         const auto errors = ToolProcess::lines (result.err);
         ASSERT_EQ (errors.size(), 1u) << result.err;
-        EXPECT_NE (errors[0].find ("broken.wav\" is not a WAV, AIFF or FLAC file"), std::string::npos) << errors[0];
+        EXPECT_NE (errors[0].find ("broken.wav\" is not an audio file that can be read"), std::string::npos)
+            << errors[0];
         EXPECT_NE (result.out.find ("rendered 4 of 5 files"), std::string::npos) << result.out;
 
         EXPECT_EQ (namesIn (folder / "out"), namesIn (folder / "single"));

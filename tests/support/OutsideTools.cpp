@@ -31,16 +31,16 @@ std::string quoted (const std::string& path)
     return text + "'";
 }
 
-Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch)
+namespace
+{
+// The channels a probe printed and the raw little-endian floats a conversion wrote.
+Decoded decodedBy (const Run& probe, const Run& converted, const std::string& scratch)
 {
     Decoded decoded;
-    const auto probe =
-        run ("ffprobe -v error -select_streams a:0 -show_entries stream=channels -of csv=p=0 " + quoted (path));
     decoded.numChannels = probe.exitCode == 0 ? std::atoi (probe.output.c_str()) : 0;
-    const auto converted = run ("ffmpeg -nostdin -v error -y -i " + quoted (path)
-                                + " -map 0:a:0 -f f32le -c:a pcm_f32le " + quoted (scratch));
     if (probe.exitCode != 0 || converted.exitCode != 0 || decoded.numChannels <= 0)
     {
+        decoded.numChannels = 0;
         decoded.problem = probe.output + converted.output;
         return decoded;
     }
@@ -50,5 +50,22 @@ Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch)
     decoded.interleaved.resize (bytes.size() / sizeof (float));
     std::memcpy (decoded.interleaved.data(), bytes.data(), decoded.interleaved.size() * sizeof (float));
     return decoded;
+}
+} // namespace
+
+Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch)
+{
+    const auto probe =
+        run ("ffprobe -v error -select_streams a:0 -show_entries stream=channels -of csv=p=0 " + quoted (path));
+    const auto converted = run ("ffmpeg -nostdin -v error -y -i " + quoted (path)
+                                + " -map 0:a:0 -f f32le -c:a pcm_f32le " + quoted (scratch));
+    return decodedBy (probe, converted, scratch);
+}
+
+Decoded decodeWithSox (const std::string& path, const std::string& scratch)
+{
+    const auto probe = run ("sox --i -c " + quoted (path));
+    const auto converted = run ("sox " + quoted (path) + " -t raw -e floating-point -b 32 -L " + quoted (scratch));
+    return decodedBy (probe, converted, scratch);
 }
 } // namespace OutsideTools

@@ -29,4 +29,7 @@ struct Decoded
 // ffmpeg's decode of a file to 32-bit float at the file's own rate and channels; `scratch` names a
 // file it may write (the raw samples) on the way.
 Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch);
+
+// The same by sox, which reads some files ffmpeg does not (big-endian RIFX WAV).
+Decoded decodeWithSox (const std::string& path, const std::string& scratch);
 } // namespace OutsideTools
