@@ -233,7 +233,7 @@ private:
     juce::AudioProcessor& processor;
 };
 
-class StepHandBackTest : public ::testing::Test
+class ParameterManagerStepHandBack : public ::testing::Test
 {
 protected:
     // As a host's automation or a script sets a parameter: its normalised value, whatever it is.
@@ -256,7 +256,7 @@ protected:
 };
 } // namespace
 
-TEST_F (StepHandBackTest, AValueBetweenStepsIsHandedBackAsTheStepPlayedOnce)
+TEST_F (ParameterManagerStepHandBack, AValueBetweenStepsIsHandedBackAsTheStepPlayedOnce)
 {
     struct Case
     {
@@ -287,7 +287,7 @@ TEST_F (StepHandBackTest, AValueBetweenStepsIsHandedBackAsTheStepPlayedOnce)
 
 // A host playing automation at 30 % sends it again after taking the step: handing it back again
 // would bounce between the two for as long as the automation holds it.
-TEST_F (StepHandBackTest, AValueSentAgainAfterItsStepIsNotHandedBackUntilTheHostMovesToAnotherStep)
+TEST_F (ParameterManagerStepHandBack, AValueSentAgainAfterItsStepIsNotHandedBackUntilTheHostMovesToAnotherStep)
 {
     hostSets ("a", 0.3f);
     EXPECT_EQ (handBack(), juce::StringArray ({ "a=0.25" }));
@@ -303,7 +303,7 @@ TEST_F (StepHandBackTest, AValueSentAgainAfterItsStepIsNotHandedBackUntilTheHost
     EXPECT_EQ (handBack(), juce::StringArray ({ "a=0.25" }));
 }
 
-TEST_F (StepHandBackTest, AValueSetOnAnotherThreadIsHandedBackByTheCaller)
+TEST_F (ParameterManagerStepHandBack, AValueSetOnTheAudioThreadIsHandedBackOnTheMessageThread)
 {
     std::thread audio ([this] { processor.manager.parameters.getParameter ("b")->setValueNotifyingHost (0.6f); });
     audio.join();
