@@ -68,8 +68,12 @@ declared=$( (
 for binary in $(find "$unpacked" -type f \( -name '*.so' -o -perm -u+x \)); do
     [ "$(head -c 4 "$binary")" = $'\177ELF' ] || continue
     linked=$(readelf -d "$binary" | sed -nE 's/.*Shared library: \[(.*)\]/\1/p')
+    # Symbol versions a linked library defines may look like library names (libsndfile's are
+    # "libsndfile.so.1.0"); they name no file.
+    versions=$(readelf -V "$binary" | sed -nE 's/.*Name: ([^ ]+) .*/\1/p')
     for name in $(strings -n 6 "$binary" | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)*$' | sort -u); do
         grep -qxF "$name" <<< "$linked" && continue
+        grep -qxF "$name" <<< "$versions" && continue
         [ -z "${never_opened[$name]:-}" ] || continue
         owner=$(dpkg-query -S "*/$name" 2> /dev/null | grep -E "(^|, )[^:,]+:$architecture" | head -1 | cut -d: -f1)
         if [ -z "$owner" ]; then
