@@ -48,8 +48,9 @@ public:
                                            numSamples, lengthInSamples);
         if (numSamples <= 0)
             return true;
-        if (startSampleInFile != decodedFirst + static_cast<juce::int64> (decodedFrames())
-            && ! seekTo (startSampleInFile))
+        // Blocks arrive in order: within the decoded frame or just after it, decoding goes on.
+        const auto decodedEnd = decodedFirst + static_cast<juce::int64> (decodedFrames());
+        if ((startSampleInFile < decodedFirst || startSampleInFile > decodedEnd) && ! seekTo (startSampleInFile))
             return false;
 
         for (int done = 0; done < numSamples;)
