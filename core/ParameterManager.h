@@ -49,9 +49,9 @@ public:
     // Any thread: the next delivery hands every parameter to the engine again.
     void markAllChanged() noexcept;
 
-    // Message thread: hands each parameter that was set to a value between two of its steps the
-    // step it plays, as a change its host hears of, so a host that keeps the value it set (as VST3
-    // hosts do) shows, automates and saves what is heard. No gesture is made: a correction is not a
+    // Message thread (the host's UI thread, see StepHandBack): hands each parameter that was set to a
+    // value between two of its steps the step it plays, as a change its host hears of, so a host
+    // that keeps the value it set (as VST3 hosts do) shows, automates and saves what is heard. No gesture is made: a correction is not a
     // touch of the user's, and a host recording touches leaves its automation alone. A value the
     // host sends again after having been handed the step (its automation playing it) is not handed
     // back twice, which would only bounce between the two.

@@ -19,5 +19,10 @@ StepHandBack::~StepHandBack()
 
 void StepHandBack::timerCallback()
 {
+    // The host's UI thread is none of the framework's threads; the message thread the framework
+    // runs for itself while no window is open is one.
+    if (juce::Thread::getCurrentThread() != nullptr)
+        return;
+
     parameters.handStepsBack();
 }
