@@ -211,3 +211,25 @@ TEST_P (PresetBox, NamesThePresetTheHostChoseAndMarksAChangeAfterIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PresetBox, ::testing::Values ("VST3", "LV2"));
+
+// The same host with the plug-in's window open: an amount the host sets between two steps comes back
+// to it as the step the plug-in plays (a VST3 edit, an LV2 port write from the window), so the host's
+// control holds what is heard. A value on a step stays as the host set it.
+using OpenWindow = PresetBox;
+
+TEST_P (OpenWindow, AnAmountSetBetweenStepsComesBackToTheHostAsTheStepPlayed)
+{
+    ASSERT_TRUE (boxUntil (showsText));
+    auto* transients = parameter ("Transients");
+    ASSERT_NE (transients, nullptr);
+    const auto hostHolds = [transients] (float value) { return std::abs (transients->getValue() - value) < 1.0e-6f; };
+
+    setParameters ({ { "Transients", 0.3f } });
+    EXPECT_TRUE (boxUntil ([&] (const auto&) { return hostHolds (0.25f); }))
+        << "the host still holds " << transients->getValue();
+
+    setParameters ({ { "Transients", 0.75f } });
+    EXPECT_TRUE (boxUntil ([&] (const auto&) { return hostHolds (0.75f); }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, OpenWindow, ::testing::Values ("VST3", "LV2"));
