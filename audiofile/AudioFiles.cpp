@@ -20,12 +20,23 @@ juce::String shortName (const juce::AudioFormat& format)
     return format.getFormatName().upToLastOccurrenceOf (" file", false, true);
 }
 
+// The integer depths a format's writer takes: the framework's, whose 32-bit WAV is float, less
+// 32, which our own writers write as integers in WAV and AIFF.
+juce::Array<int> integerDepths (juce::AudioFormat& format)
+{
+    auto depths = format.getPossibleBitDepths();
+    depths.removeAllInstancesOf (widestIntegerBits);
+    if (isWav (format) || isAiff (format))
+        depths.add (widestIntegerBits);
+    return depths;
+}
+
 juce::String depthsList (const juce::Array<int>& depths)
 {
     juce::StringArray names;
     for (const auto bits : depths)
         names.add (juce::String (bits));
-    return names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] + "-bit";
+    return names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] + "-bit integers";
 }
 
 constexpr auto readableKinds = "WAV, RF64, AIFF, AIFF-C, FLAC, Wave64, RIFX, CAF, Ogg Vorbis, Opus, MP3 and "
@@ -140,17 +151,16 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
     const auto floatingPoint = samples.floatSamples || (samples.bits == 0 && bits == floatBits);
     const OutputFormat output{ format, bits, floatingPoint, samples.dither && bits <= deepestDitheredBits };
 
-    // 32-bit samples are written as floating point, which only WAV holds.
-    const auto isWav = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr;
-    const auto holds = format->getPossibleBitDepths().contains (bits) && (floatingPoint ? isWav : bits < floatBits);
+    // Floating point only WAV holds.
+    const auto holds = floatingPoint ? isWav (*format) : integerDepths (*format).contains (bits);
 
     if (! holds)
     {
         const auto cause = samples.floatSamples ? juce::String ("--float asks for 32-bit float samples")
                            : samples.bits > 0   ? "--bits asks for " + juce::String (bits) + "-bit integer samples"
-                                                : "the input has " + juce::String (bits) + "-bit samples";
+                                                : "the input has " + bitDepthName (output) + " samples";
         return Outcome<OutputFormat>::failure (cause + ", which " + shortName (*format) + " cannot hold (it holds "
-                                               + depthsList (format->getPossibleBitDepths()) + "); write the " + role
+                                               + depthsList (integerDepths (*format)) + "); write the " + role
                                                + " as .wav instead");
     }
 
@@ -164,6 +174,16 @@ juce::String outputFileName (const juce::File& input)
     if (writers.findFormatForFileExtension (input.getFileExtension()) != nullptr)
         return input.getFileName();
     return input.withFileExtension ("wav").getFileName();
+}
+
+bool isWav (const juce::AudioFormat& format) noexcept
+{
+    return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
+}
+
+bool isAiff (const juce::AudioFormat& format) noexcept
+{
+    return dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
 }
 
 juce::String describe (const OutputFormat& output)

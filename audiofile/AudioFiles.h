@@ -32,6 +32,9 @@ inline constexpr double highestSampleRate = 100000000.0;
 // The one depth stored as floating point (in WAV).
 inline constexpr int floatBits = 32;
 
+// The deepest integers written (in WAV and AIFF).
+inline constexpr int widestIntegerBits = 32;
+
 // The deepest integers dither is added to: below that, rounding error lies under any converter's noise.
 inline constexpr int deepestDitheredBits = 16;
 
@@ -39,7 +42,7 @@ struct OutputFormat
 {
     juce::AudioFormat* format = nullptr;
     int bitsPerSample = 0;
-    bool floatingPoint = false; // 32-bit float: only WAV holds it
+    bool floatingPoint = false; // 32-bit float: only WAV holds it; 32 bits otherwise are integers
     bool dither = false;        // TPDF dither where rounding to the integers changes a sample
 };
 
@@ -47,7 +50,7 @@ struct OutputFormat
 struct SampleRequest
 {
     int inputBits = 0; // the depth an output keeps unless told otherwise; 32 follows as float
-    int bits = 0;      // an integer depth asked for, or 0
+    int bits = 0;      // an integer depth asked for (32 too), or 0
     bool floatSamples = false;
     bool dither = true; // applies to depths of 16 bits and fewer
 };
@@ -59,6 +62,9 @@ Outcome<OutputFormat> chooseOutputFormat (juce::AudioFormatManager& manager, con
 // The name of an input's output in a batch's folder: the input's own, or with the suffix .wav
 // where no writer holds the input's format (Wave64, Ogg, Opus, MP3 ...).
 juce::String outputFileName (const juce::File& input);
+
+bool isWav (const juce::AudioFormat& format) noexcept;
+bool isAiff (const juce::AudioFormat& format) noexcept;
 
 // "24-bit WAV", "32-bit float WAV".
 juce::String describe (const OutputFormat& output);

@@ -1,7 +1,8 @@
 #include "audiofile/PendingFile.h"
 
-#include "audiofile/FloatWavWriter.h"
+#include "audiofile/Aiff32Writer.h"
 #include "audiofile/NativePaths.h"
+#include "audiofile/Wav32Writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -192,10 +193,17 @@ Outcome<std::unique_ptr<PendingAudioFile>> PendingAudioFile::open (std::shared_p
     std::unique_ptr<PendingAudioFile> pending (new PendingAudioFile (file, output));
     auto stream = file->createStream();
 
-    // Floating point is written only as WAV (the output's format is chosen so), with the header
-    // such samples need, which the framework's WAV writer leaves out.
+    // 32-bit words are written by our own writers: floating point only as WAV (the output's format
+    // is chosen so), with the header such samples need, which the framework's WAV writer leaves
+    // out; integers as WAV or AIFF, which the framework writes as float or not at all.
+    const auto widest = output.bitsPerSample == AudioFiles::widestIntegerBits;
     if (output.floatingPoint)
-        pending->writer = FloatWavWriter::create (std::move (stream), sampleRate, numChannels);
+        pending->writer =
+            Wav32Writer::create (std::move (stream), sampleRate, numChannels, Wav32Writer::Word::floatingPoint);
+    else if (widest && AudioFiles::isWav (*output.format))
+        pending->writer = Wav32Writer::create (std::move (stream), sampleRate, numChannels, Wav32Writer::Word::integer);
+    else if (widest && AudioFiles::isAiff (*output.format))
+        pending->writer = Aiff32Writer::create (std::move (stream), sampleRate, numChannels);
     else
     {
         pending->writer.reset (output.format->createWriterFor (stream.get(), sampleRate,

@@ -33,8 +33,8 @@ std::string quoted (const std::string& path)
 
 namespace
 {
-// The channels a probe printed and the raw little-endian floats a conversion wrote.
-Decoded decodedBy (const Run& probe, const Run& converted, const std::string& scratch)
+// The channels a probe printed and the raw little-endian words a conversion wrote.
+Decoded decodedBy (const Run& probe, const Run& converted, const std::string& scratch, Samples samples)
 {
     Decoded decoded;
     decoded.numChannels = probe.exitCode == 0 ? std::atoi (probe.output.c_str()) : 0;
@@ -47,25 +47,33 @@ Decoded decodedBy (const Run& probe, const Run& converted, const std::string& sc
 
     std::ifstream in (scratch, std::ios::binary);
     const std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    if (samples == Samples::int32)
+    {
+        decoded.words.resize (bytes.size() / sizeof (std::int32_t));
+        std::memcpy (decoded.words.data(), bytes.data(), decoded.words.size() * sizeof (std::int32_t));
+        return decoded;
+    }
     decoded.interleaved.resize (bytes.size() / sizeof (float));
     std::memcpy (decoded.interleaved.data(), bytes.data(), decoded.interleaved.size() * sizeof (float));
     return decoded;
 }
 } // namespace
 
-Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch)
+Decoded decodeWithFfmpeg (const std::string& path, const std::string& scratch, Samples samples)
 {
     const auto probe =
         run ("ffprobe -v error -select_streams a:0 -show_entries stream=channels -of csv=p=0 " + quoted (path));
-    const auto converted = run ("ffmpeg -nostdin -v error -y -i " + quoted (path)
-                                + " -map 0:a:0 -f f32le -c:a pcm_f32le " + quoted (scratch));
-    return decodedBy (probe, converted, scratch);
+    const std::string raw = samples == Samples::int32 ? " -f s32le -c:a pcm_s32le " : " -f f32le -c:a pcm_f32le ";
+    const auto converted =
+        run ("ffmpeg -nostdin -v error -y -i " + quoted (path) + " -map 0:a:0" + raw + quoted (scratch));
+    return decodedBy (probe, converted, scratch, samples);
 }
 
-Decoded decodeWithSox (const std::string& path, const std::string& scratch)
+Decoded decodeWithSox (const std::string& path, const std::string& scratch, Samples samples)
 {
     const auto probe = run ("sox --i -c " + quoted (path));
-    const auto converted = run ("sox " + quoted (path) + " -t raw -e floating-point -b 32 -L " + quoted (scratch));
-    return decodedBy (probe, converted, scratch);
+    const std::string encoding = samples == Samples::int32 ? "signed-integer" : "floating-point";
+    const auto converted = run ("sox " + quoted (path) + " -t raw -e " + encoding + " -b 32 -L " + quoted (scratch));
+    return decodedBy (probe, converted, scratch, samples);
 }
 } // namespace OutsideTools
