@@ -176,10 +176,8 @@ juce::String applyValue (RenderRequest& request, const juce::String& option, con
 
     if (option == "--bits")
     {
-        if (value == "32")
-            return "--bits 32: 32-bit samples are written as floating point; use --float";
-        if (! juce::StringArray{ "8", "16", "24" }.contains (value))
-            return "--bits " + value + " is not an integer sample depth; it takes 8, 16 or 24";
+        if (! juce::StringArray{ "8", "16", "24", "32" }.contains (value))
+            return "--bits " + value + " is not an integer sample depth; it takes 8, 16, 24 or 32";
         request.outputBits = value.getIntValue();
         return {};
     }
@@ -359,7 +357,7 @@ Options:
   --preset FILE        load a preset file (.{presetSuffix}) first; --set then overrides it
   --block N            block size handed to the processor (default {defaultBlock}, 1 to {maxBlock})
   --float              write 32-bit floating-point samples (WAV output only)
-  --bits N             write N-bit integer samples: 8, 16 or 24
+  --bits N             write N-bit integer samples: 8, 16, 24 or 32 (32: WAV and AIFF only)
   --loudness LUFS      set the output gain so the output's integrated loudness is LUFS
   --true-peak-max DBTP keep the output's true peak at or under DBTP (lowering the gain only);
                        with --loudness too, the lower of the two gains wins. Each file is

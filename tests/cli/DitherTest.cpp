@@ -161,48 +161,48 @@ TEST (Bits, ChoosesTheOutputDepthOrRefusesWhatCannotBeWritten)
     TemporaryFolder folder;
     writeAudio (folder / "in.wav", testSignal (2, rate, 1.0), rate, 16);
 
-    for (const auto& [bits, suffix] :
-         std::vector<std::pair<int, std::string>>{ { 8, "wav" }, { 24, "wav" }, { 8, "aiff" }, { 24, "flac" } })
+    for (const auto& [bits, suffix] : std::vector<std::pair<int, std::string>>{
+             { 8, "wav" }, { 24, "wav" }, { 32, "wav" }, { 8, "aiff" }, { 32, "aiff" }, { 24, "flac" } })
     {
         SCOPED_TRACE (std::to_string (bits) + "-bit " + suffix);
         const auto output = folder.path ("out." + suffix);
         const auto result =
             ToolProcess::run ({ "-q", "--bits", std::to_string (bits), folder.path ("in.wav"), output });
         ASSERT_EQ (result.exitCode, 0) << result.err;
-        EXPECT_EQ (readAudio (juce::File (output)).bitsPerSample, bits);
+        const auto written = readAudio (juce::File (output));
+        EXPECT_EQ (written.bitsPerSample, bits);
+        EXPECT_FALSE (written.isFloat);
     }
 
     struct Refusal
     {
         std::vector<std::string> options;
         int exitCode;
-        const char* says;
+        std::string says;
     };
-    for (const auto& refusal : std::vector<Refusal>{ { { "--bits", "12" }, 2, "--bits 12" },
-                                                     { { "--bits", "32" }, 2, "--float" },
-                                                     { { "--bits", "16", "--float" }, 2, "--float and --bits" },
-                                                     { { "--dither", "rect" }, 2, "tpdf or none" },
-                                                     { { "--bits", "8", "--plot", folder.path ("p.png") }, 0, "" } })
+    // FLAC holds neither 8 nor 32-bit samples: a file problem, said before anything is written.
+    const auto flacHolds = std::string (", which FLAC cannot hold (it holds 16 or 24-bit integers)");
+    for (const auto& refusal : std::vector<Refusal>{
+             { { "--bits", "12" }, 2, "--bits 12 is not an integer sample depth; it takes 8, 16, 24 or 32" },
+             { { "--bits", "64" }, 2, "--bits 64 is not an integer sample depth; it takes 8, 16, 24 or 32" },
+             { { "--bits", "16", "--float" }, 2, "--float and --bits" },
+             { { "--bits", "32", "--float" }, 2, "--float and --bits" },
+             { { "--dither", "rect" }, 2, "tpdf or none" },
+             { { "--bits", "8", "--plot", folder.path ("p.png") },
+               1,
+               "--bits asks for 8-bit integer samples" + flacHolds },
+             { { "--bits", "32", "--plot", folder.path ("p.png") },
+               1,
+               "--bits asks for 32-bit integer samples" + flacHolds } })
     {
         SCOPED_TRACE (refusal.says);
         auto arguments = refusal.options;
         arguments.push_back (folder.path ("in.wav"));
         arguments.push_back (folder.path ("refused.flac"));
         const auto result = ToolProcess::run (arguments);
-        if (refusal.exitCode == 0)
-        {
-            // FLAC holds no 8-bit samples: a file problem, said before anything is written.
-            EXPECT_EQ (result.exitCode, 1) << result.err;
-            EXPECT_NE (result.err.find ("--bits asks for 8-bit integer samples, which FLAC cannot hold"),
-                       std::string::npos)
-                << result.err;
-            EXPECT_FALSE ((folder / "p.png").exists());
-        }
-        else
-        {
-            EXPECT_EQ (result.exitCode, refusal.exitCode) << result.err;
-            EXPECT_NE (result.err.find (refusal.says), std::string::npos) << result.err;
-        }
+        EXPECT_EQ (result.exitCode, refusal.exitCode) << result.err;
+        EXPECT_NE (result.err.find (refusal.says), std::string::npos) << result.err;
+        EXPECT_FALSE ((folder / "p.png").exists());
         EXPECT_FALSE ((folder / "refused.flac").exists());
     }
 }
