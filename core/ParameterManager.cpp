@@ -109,6 +109,9 @@ void ParameterManager::noteStepRequest (size_t index, float asked) noexcept
     // A host's float round trip of a step is that step, not a value between two.
     constexpr auto sameStep = 1.0e-6f;
 
+    if (! offersItsSteps (inTableOrder[index]->range))
+        return;
+
     auto& request = stepRequests[index];
     const auto held = static_cast<const juce::AudioProcessorParameter*> (inTableOrder[index])->getValue();
 
@@ -123,6 +126,18 @@ void ParameterManager::noteStepRequest (size_t index, float asked) noexcept
 
     if (request.asked.exchange (asked, std::memory_order_acq_rel) != asked)
         request.pending.store (true, std::memory_order_release);
+}
+
+int ParameterManager::stepCount (const juce::NormalisableRange<float>& range) noexcept
+{
+    return range.interval > 0.0f ? static_cast<int> (std::lround ((range.end - range.start) / range.interval)) + 1 : 0;
+}
+
+bool ParameterManager::offersItsSteps (const juce::NormalisableRange<float>& range) noexcept
+{
+    constexpr auto mostSteps = 8;
+    const auto steps = stepCount (range);
+    return steps >= 2 && steps <= mostSteps;
 }
 
 void ParameterManager::handStepsBack()

@@ -49,13 +49,21 @@ public:
     // Any thread: the next delivery hands every parameter to the engine again.
     void markAllChanged() noexcept;
 
-    // Message thread (the host's UI thread, see StepHandBack): hands each parameter that was set to a
-    // value between two of its steps the step it plays, as a change its host hears of, so a host
-    // that keeps the value it set (as VST3 hosts do) shows, automates and saves what is heard. No gesture is made: a correction is not a
-    // touch of the user's, and a host recording touches leaves its automation alone. A value the
-    // host sends again after having been handed the step (its automation playing it) is not handed
-    // back twice, which would only bounce between the two.
+    // Message thread (the host's UI thread, see StepHandBack): hands each parameter of a few steps
+    // that was set to a value between two of them the step it plays, as a change its host hears of,
+    // so a host that keeps the value it set (as VST3 hosts do) shows, automates and saves what is
+    // heard. No gesture is made: a correction is not a touch of the user's, and a host recording
+    // touches leaves its automation alone. A value the host sends again after having been handed the
+    // step (its automation playing it) is not handed back twice, which would only bounce between
+    // the two.
     void handStepsBack();
+
+    // A parameter of a handful of steps (a switch, an amount in quarters) is offered to hosts as its
+    // steps alone, and one set between two is handed back as the step played. A finer grid (the
+    // gain's 0.1 dB) is continuous to hosts: a value between its steps is inaudibly near one, and
+    // answering every point of a host's automation ramp would flood it with edits.
+    static bool offersItsSteps (const juce::NormalisableRange<float>& range) noexcept;
+    static int stepCount (const juce::NormalisableRange<float>& range) noexcept;
 
     // Message thread: gives each named parameter its normalised (0 to 1) value and every parameter
     // not named its default, as loading a complete setting (a preset) should. An id named twice

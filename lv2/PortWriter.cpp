@@ -1,5 +1,7 @@
 #include "lv2/PortWriter.h"
 
+#include "core/ParameterManager.h"
+
 #include <cmath>
 #include <limits>
 
@@ -40,24 +42,30 @@ void PortWriter::portChanged (std::uint32_t port, float value)
         parameter.sendValueChangedMessageToListeners (normalised);
     }
 
-    // The plug-in cannot write its own input ports; its window can. A value between the parameter's
-    // steps goes back to the host as the step played, at the next flush, so the host's control,
+    // The plug-in cannot write its own input ports; its window can. A value between the steps of a
+    // parameter of a few steps goes back to the host as the step played, at the next flush, so the host's control,
     // automation writes and saved session hold what is heard while a window is open. Once only: a
     // host sending it again (its automation playing it) is answered once per port event.
     if (! hostHolds (index))
         changedHere[index].store (true);
 }
 
-// Whether the host holds the value the parameter plays; one between two steps it is not.
+// Whether the host holds the value the parameter plays. For a parameter of a few steps, a value
+// between two of them it does not; a finer grid's value between steps counts as its step
+// (ParameterManager::offersItsSteps).
 bool PortWriter::hostHolds (size_t index) const
 {
     // Single-precision rounding of a step, as the host may store it, is that step.
     constexpr auto sameStep = 1.0e-6f;
 
     const auto& parameter = *parameters[index];
-    return std::isfinite (hostValues[index])
-           && std::abs (parameter.getNormalisableRange().convertTo0to1 (hostValues[index]) - parameter.getValue())
-                  <= sameStep;
+    const auto& range = parameter.getNormalisableRange();
+    if (! std::isfinite (hostValues[index]))
+        return false;
+
+    const auto held =
+        ParameterManager::offersItsSteps (range) ? hostValues[index] : range.snapToLegalValue (hostValues[index]);
+    return std::abs (range.convertTo0to1 (held) - parameter.getValue()) <= sameStep;
 }
 
 void PortWriter::flush()

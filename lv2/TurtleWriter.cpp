@@ -42,7 +42,7 @@ std::string quoted (const juce::String& text)
 
 int stepCount (const ParameterManager::ParamData& data)
 {
-    return static_cast<int> (std::lround ((data.range.end - data.range.start) / data.range.interval)) + 1;
+    return ParameterManager::stepCount (data.range);
 }
 
 const char* unitOf (const ParameterManager::ParamData& data)
@@ -77,7 +77,7 @@ void writeControlPort (std::ostream& out, const ParameterManager::ParamData& dat
     out << "        pprop:rangeSteps " << stepCount (data);
 
     // A few steps are worth naming, so a host can offer them as a list.
-    if (stepCount (data) > 8)
+    if (! ParameterManager::offersItsSteps (data.range))
     {
         out << "\n";
         return;

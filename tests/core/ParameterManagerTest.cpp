@@ -268,7 +268,8 @@ TEST_F (ParameterManagerStepHandBack, AValueBetweenStepsIsHandedBackAsTheStepPla
         { "a", 0.3f, { "a=0.25" } },
         { "a", 0.38f, { "a=0.5" } },
         { "a", 0.75f, {} }, // on a step already
-        { "gain", (48.0f + 0.04f) / 96.0f, { "Gain=0.5" } },
+        // A fine grid is continuous to hosts: a host's ramp through it is not answered point by point.
+        { "gain", (48.0f + 0.04f) / 96.0f, {} },
     };
 
     for (const auto& c : cases)

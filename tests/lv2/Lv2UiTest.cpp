@@ -457,7 +457,8 @@ TEST (Lv2Ui, WithoutTheInstanceWorksThroughThePorts)
 // user's gesture); a host value on a step is not. With the instance and without it alike.
 TEST (Lv2Ui, AnAmountTheHostSetBetweenStepsIsWrittenBackAsTheStepPlayed)
 {
-    constexpr std::uint32_t transientsPort = 5;
+    constexpr std::uint32_t transientsPort = 5, multibandPort = 7;
+    using Write = std::pair<std::uint32_t, float>;
 
     for (const auto instance : { true, false })
     {
@@ -468,23 +469,27 @@ TEST (Lv2Ui, AnAmountTheHostSetBetweenStepsIsWrittenBackAsTheStepPlayed)
         ASSERT_TRUE (host.idleUntil ([&] { return isUpAndDrawn (host, { 625, 395 }); }));
         host.recorded = {};
 
-        // The window answers within the idle calls that follow; twenty show that it answers once.
-        const auto idleTwentyTimes = [&host]
+        // Once the window has answered, twenty more idle calls show that it answers once.
+        const auto answered = [&host]
         {
             auto calls = 0;
-            host.idleUntil ([&calls] { return ++calls == 20; });
+            return host.idleUntil ([&host] { return ! host.recorded.writes.empty(); })
+                   && host.idleUntil ([&calls] { return ++calls == 20; });
         };
 
         host.hostSets (transientsPort, 30.0f);
-        idleTwentyTimes();
-        using Write = std::pair<std::uint32_t, float>;
+        ASSERT_TRUE (answered());
         EXPECT_EQ (host.recorded.writes, (std::vector<Write>{ { transientsPort, 25.0f } }));
         EXPECT_TRUE (host.recorded.touches.empty());
 
+        // A step, and a gain between two of its fine steps, are the host's to keep; the amount set
+        // last, between steps, shows when the window has answered them all.
         host.recorded = {};
         host.hostSets (transientsPort, 75.0f);
-        idleTwentyTimes();
-        EXPECT_TRUE (host.recorded.writes.empty()) << "a step from the host was written back";
+        host.hostSets (gainPort, 3.14159f);
+        host.hostSets (multibandPort, 60.0f);
+        ASSERT_TRUE (answered());
+        EXPECT_EQ (host.recorded.writes, (std::vector<Write>{ { multibandPort, 50.0f } }));
     }
 }
 
