@@ -41,13 +41,9 @@ public:
         return true;
     }
 
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override
+    bool readFloats (float* const* destChannels, int numDestChannels, juce::int64 startSampleInFile,
+                     int numSamples) override
     {
-        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
-                                           numSamples, lengthInSamples);
-        if (numSamples <= 0)
-            return true;
         // Blocks arrive in order: within the decoded frame or just after it, decoding goes on.
         const auto decodedEnd = decodedFirst + static_cast<juce::int64> (decodedFrames());
         if ((startSampleInFile < decodedFirst || startSampleInFile > decodedEnd) && ! seekTo (startSampleInFile))
@@ -70,8 +66,8 @@ public:
                 if (destChannels[channel] == nullptr)
                     continue;
                 const auto& source = decoded[(size_t)std::min (channel, static_cast<int> (numChannels) - 1)];
-                auto* dest = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer + done;
-                std::memcpy (dest, source.data() + offset, sizeof (float) * static_cast<size_t> (count));
+                std::memcpy (destChannels[channel] + done, source.data() + offset,
+                             sizeof (float) * static_cast<size_t> (count));
             }
             done += count;
         }
@@ -168,7 +164,6 @@ private:
         reader.sampleRate = info.sample_rate;
         reader.numChannels = info.channels;
         reader.bitsPerSample = info.bits_per_sample;
-        reader.usesFloatingPointData = true;
         reader.lengthInSamples = static_cast<juce::int64> (info.total_samples);
         reader.scale = static_cast<float> (std::ldexp (1.0, 1 - static_cast<int> (info.bits_per_sample)));
         reader.decoded.resize (info.channels);

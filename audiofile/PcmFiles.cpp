@@ -1,5 +1,7 @@
 #include "audiofile/PcmFiles.h"
 
+#include "audiofile/FloatReader.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -400,43 +402,30 @@ void decode (const char* bytes, const Layout& layout, float* const* dest, int nu
         run (integerSample<4, bigEndian>);
 }
 
-class PcmReader final : public juce::AudioFormatReader
+class PcmReader final : public FloatReader
 {
 public:
     PcmReader (std::unique_ptr<juce::InputStream> stream, const Layout& layoutToRead)
-        : juce::AudioFormatReader (stream.release(), "PCM file")
+        : FloatReader (stream.release(), "PCM file")
         , layout (layoutToRead)
     {
         sampleRate = layout.sampleRate;
         bitsPerSample = static_cast<unsigned int> (layout.outputBits());
-        usesFloatingPointData = true;
         lengthInSamples = layout.frames;
         numChannels = static_cast<unsigned int> (layout.numChannels);
     }
 
-    // With floating-point data the reader interface passes float channels disguised as int pointers.
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override
+    bool readFloats (float* const* destChannels, int numDestChannels, juce::int64 startSampleInFile,
+                     int numSamples) override
     {
-        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
-                                           numSamples, lengthInSamples);
-        if (numSamples <= 0)
-            return true;
-
         const auto* frames = framesFrom (startSampleInFile, numSamples);
         if (frames == nullptr)
             return false;
 
-        std::vector<float*> dest (static_cast<size_t> (numDestChannels));
-        for (int channel = 0; channel < numDestChannels; ++channel)
-            dest[(size_t)channel] = destChannels[channel] == nullptr
-                                        ? nullptr
-                                        : reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer;
-
         if (layout.bigEndian)
-            decode<true> (frames, layout, dest.data(), numDestChannels, numSamples);
+            decode<true> (frames, layout, destChannels, numDestChannels, numSamples);
         else
-            decode<false> (frames, layout, dest.data(), numDestChannels, numSamples);
+            decode<false> (frames, layout, destChannels, numDestChannels, numSamples);
         return true;
     }
 

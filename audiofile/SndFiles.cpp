@@ -100,19 +100,13 @@ public:
         sampleRate = info.samplerate;
         numChannels = static_cast<unsigned int> (info.channels);
         bitsPerSample = static_cast<unsigned int> (outputBits (encoding));
-        usesFloatingPointData = true;
         lengthInSamples = info.frames;
         return true;
     }
 
-    // With floating-point data the reader interface passes float channels disguised as int pointers.
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override
+    bool readFloats (float* const* destChannels, int numDestChannels, juce::int64 startSampleInFile,
+                     int numSamples) override
     {
-        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
-                                           numSamples, lengthInSamples);
-        if (numSamples <= 0)
-            return true;
         if (startSampleInFile != position)
         {
             if (sf_seek (file, startSampleInFile, SEEK_SET) != startSampleInFile)
@@ -145,7 +139,7 @@ public:
             if (destChannels[channel] == nullptr)
                 continue;
             const auto source = static_cast<size_t> (std::min (channel, static_cast<int> (numChannels) - 1));
-            auto* dest = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer;
+            auto* dest = destChannels[channel];
             // libsndfile's integers fill all 32 bits: times 2^-31 is exactly value / 2^(bits-1).
             for (size_t i = 0; i < wanted; ++i)
                 dest[i] = asFloat ? floats[i * channels + source]
