@@ -137,48 +137,23 @@ TEST_P (FloatWav, HeaderIsCompleteAndEveryReaderAgrees)
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
-    std::string form;
-    auto chunks = chunksOf (bytes, form);
-    const auto dataBytes = static_cast<juce::uint64> (tested.frames * tested.numChannels * 4);
-    ASSERT_EQ (form, tested.rf64 ? "RF64" : "RIFF");
-    ASSERT_TRUE (chunks.count ("fmt ") && chunks.count ("fact") && chunks.count ("data"));
+    std::map<std::string, Chunk> chunks;
+    const auto fmt = checkRiffOrRf64 (bytes, tested, chunks);
+    ASSERT_TRUE (chunks.count ("fmt ") && chunks.count ("fact"));
 
-    const auto fmt = chunks["fmt "].start;
     EXPECT_EQ (chunks["fmt "].size, 18u);
     EXPECT_EQ (valueAt<juce::uint16> (bytes, fmt), 3); // IEEE float
     EXPECT_EQ (valueAt<juce::uint16> (bytes, fmt + 2), tested.numChannels);
     EXPECT_EQ (valueAt<juce::uint16> (bytes, fmt + 14), 32);
     EXPECT_EQ (valueAt<juce::uint16> (bytes, fmt + 16), 0); // cbSize: no extension
     EXPECT_EQ (chunks["fact"].size, 4u);
-    const auto factFrames = valueAt<juce::uint32> (bytes, chunks["fact"].start);
-
-    if (tested.rf64)
-    {
-        ASSERT_TRUE (chunks.count ("ds64"));
-        const auto ds64 = chunks["ds64"].start;
-        EXPECT_EQ (valueAt<juce::uint32> (bytes, 4), 0xFFFFFFFFu);
-        EXPECT_EQ (valueAt<juce::uint64> (bytes, ds64), bytes.getSize() - 8);
-        EXPECT_EQ (valueAt<juce::uint64> (bytes, ds64 + 8), dataBytes);
-        EXPECT_EQ (valueAt<juce::uint64> (bytes, ds64 + 16), static_cast<juce::uint64> (tested.frames));
-        EXPECT_EQ (factFrames, 0xFFFFFFFFu);
-        EXPECT_EQ (chunks["data"].size, 0xFFFFFFFFu);
-    }
-    else
-    {
-        EXPECT_EQ (valueAt<juce::uint32> (bytes, 4), bytes.getSize() - 8);
-        EXPECT_EQ (factFrames, static_cast<juce::uint32> (tested.frames));
-        EXPECT_EQ (chunks["data"].size, dataBytes);
-    }
-    EXPECT_EQ (static_cast<juce::uint64> (chunks["data"].start) + dataBytes, bytes.getSize());
+    // In RF64 the frame count is ds64's, and fact says to look there.
+    EXPECT_EQ (valueAt<juce::uint32> (bytes, chunks["fact"].start),
+               tested.rf64 ? 0xFFFFFFFFu : static_cast<juce::uint32> (tested.frames));
 
     const auto path = file.getFullPathName().toStdString();
-    if (! tested.rf64) // sox 14.4 reads no RF64 at all
-        for (const auto& command : { "sox --i " + quoted (path), "sox " + quoted (path) + " -n" })
-        {
-            const auto checked = OutsideTools::run (command);
-            EXPECT_EQ (checked.exitCode, 0) << command << "\n" << checked.output;
-            EXPECT_EQ (checked.output.find ("WARN"), std::string::npos) << command << "\n" << checked.output;
-        }
+    if (! tested.rf64)
+        expectSoxReadsWithoutWarning (path);
 
     const auto decoded = OutsideTools::decodeWithFfmpeg (path, folder.path() + "/decoded.f32");
     ASSERT_EQ (decoded.numChannels, tested.numChannels) << decoded.problem;
