@@ -5,6 +5,16 @@
 # Usage: run-isolated.sh [NAME=VALUE...] COMMAND [ARGUMENT...]
 set -uo pipefail
 
+# JACK keeps its list of servers and their sockets in /dev/shm, machine-wide: a server that died
+# without cleaning up keeps one of the list's few slots for good, and every test's server would be
+# in every other test's list. Where the system lets us (root), each test gets a /dev/shm of its own
+# in a mount namespace of its own, so nothing a test's JACK leaves there outlives the test.
+if [ -z "${DRAVLEN_OWN_SHM:-}" ] && unshare --mount --propagation private true 2> /dev/null; then
+    export DRAVLEN_OWN_SHM=1
+    exec unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777,size=256m dravlen-shm /dev/shm 2> /dev/null; exec "$@"' bash "$0" "$@"
+fi
+
 home=$(mktemp -d "${TMPDIR:-/tmp}/dravlen-home.XXXXXXXX")
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/tmp" "$home/share"
