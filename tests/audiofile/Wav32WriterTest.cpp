@@ -124,15 +124,7 @@ TEST_P (FloatWav, HeaderIsCompleteAndEveryReaderAgrees)
     {
         auto writer =
             Wav32Writer::create (file.createOutputStream(), 44100.0, tested.numChannels, tested.word, tested.riffLimit);
-        // In uneven blocks, as the renderer's last block is.
-        for (int at = 0; at < tested.frames; at += 1000)
-        {
-            const auto count = std::min (1000, tested.frames - at);
-            juce::AudioBuffer<float> block (tested.numChannels, count);
-            for (int channel = 0; channel < tested.numChannels; ++channel)
-                block.copyFrom (channel, 0, samples, channel, at, count);
-            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (block, 0, count));
-        }
+        ASSERT_TRUE (Words32Samples::writeInBlocks (*writer, samples));
     }
 
     juce::MemoryBlock bytes;

@@ -49,6 +49,22 @@ inline std::vector<std::vector<std::int32_t>> integers (int numChannels, int fra
     return words;
 }
 
+// Floats as the renderer hands them over, in uneven blocks as its last block is.
+inline bool writeInBlocks (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& samples)
+{
+    const auto frames = samples.getNumSamples();
+    for (int at = 0; at < frames; at += 1000)
+    {
+        const auto count = std::min (1000, frames - at);
+        juce::AudioBuffer<float> block (samples.getNumChannels(), count);
+        for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+            block.copyFrom (channel, 0, samples, channel, at, count);
+        if (! writer.writeFromAudioSampleBuffer (block, 0, count))
+            return false;
+    }
+    return true;
+}
+
 // In uneven blocks, as the renderer's last block is.
 inline bool writeInBlocks (juce::AudioFormatWriter& writer, const std::vector<std::vector<std::int32_t>>& words)
 {
