@@ -26,7 +26,7 @@ set(DRAVLEN_PORTABLE_LIBDIR "lib/dravlen2lite")
 set(DRAVLEN_VST3_BUNDLE "$<PATH:GET_PARENT_PATH,$<PATH:GET_PARENT_PATH,$<TARGET_FILE_DIR:Dravlen2Lite_VST3>>>")
 set(DRAVLEN_LV2_BUNDLE "$<TARGET_FILE_DIR:Dravlen2Lite_LV2>")
 
-# The architecture folder is the one the build named for its target (x86_64-linux, aarch64-linux).
+# The architecture folder is the one the build named for its target processor ("<processor>-linux").
 set(DRAVLEN_VST3_BINARY_DIR
     "${DRAVLEN_INSTALL_VST3DIR}/$<PATH:GET_FILENAME,${DRAVLEN_VST3_BUNDLE}>/Contents/$<PATH:GET_FILENAME,$<TARGET_FILE_DIR:Dravlen2Lite_VST3>>")
 set(DRAVLEN_LV2_BINARY_DIR "${DRAVLEN_INSTALL_LV2DIR}/$<PATH:GET_FILENAME,${DRAVLEN_LV2_BUNDLE}>")
